@@ -3,9 +3,10 @@
 // mesh builder: the file read, the helper program started, Assimp's import in it, the arrays sent back
 // and made into the builder's contents. Beside it, in the same run, Assimp's own import of the same file
 // in this process, the anchor; both are checked first to give the same faces, corners and vertices
-// (Assimp's vertices counted once per distinct corner, as the builder welds them). At the end it prints
-// the medians of the wall times, their ratio and whether the load stays under twice Assimp's import,
-// and the same for the processor time (the helper's included), which a busy machine does not distort.
+// (Assimp's vertices counted once per distinct position and texture coordinates, as the builder welds
+// them). At the end it prints the medians of the wall times, their ratio and whether the load stays
+// under twice Assimp's import, and the same for the processor time (the helper's included), which a
+// busy machine does not distort.
 #include <benchmark/benchmark.h>
 
 #include <assimp/Importer.hpp>
@@ -112,8 +113,8 @@ const aiScene* ImportWithAssimp(Assimp::Importer& importer) {
     return importer.ReadFile(GridFile(), aiProcess_ValidateDataStructure);
 }
 
-// Assimp's faces and corners, and its vertices counted once per distinct position, normal and
-// texture coordinates.
+// Assimp's faces and corners, and its vertices counted once per distinct position and texture
+// coordinates.
 Counts AssimpCounts() {
     Assimp::Importer importer;
     const aiScene* scene = ImportWithAssimp(importer);
@@ -127,9 +128,8 @@ Counts AssimpCounts() {
             counts.corners += mesh.mFaces[f].mNumIndices;
         for (unsigned v = 0; v < mesh.mNumVertices; ++v) {
             const aiVector3D& p = mesh.mVertices[v];
-            aiVector3D n = mesh.mNormals ? mesh.mNormals[v] : aiVector3D();
             aiVector3D uv = mesh.mTextureCoords[0] ? mesh.mTextureCoords[0][v] : aiVector3D();
-            distinct.insert({p.x, p.y, p.z, n.x, n.y, n.z, uv.x, uv.y});
+            distinct.insert({p.x, p.y, p.z, uv.x, uv.y});
         }
     }
     counts.vertices = distinct.size();

@@ -9,6 +9,7 @@
 #include "host/rm/held.h"
 #include "host/rm/material.h"
 #include "host/rm/mesh.h"
+#include "host/rm/mesh_corner.h"
 #include "host/rm/texture.h"
 
 // What a face is drawn with: material and texture. Faces of one look become one mesh group.
@@ -23,12 +24,6 @@ struct HostRMBuilderFace {
     uint32_t cornerCount = 0;
     uint32_t look = 0; // index in the builder's looks
     D3DCOLOR colour = 0xFFFFFFFF;
-};
-
-// A corner of a face: a vertex and a normal of the builder's lists. A zero normal stands for none.
-struct HostRMCorner {
-    uint32_t vertex = 0;
-    uint32_t normal = 0;
 };
 
 class HostRMMeshBuilder final : public IDirect3DRMMeshBuilder2, public RefCount {

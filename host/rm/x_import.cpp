@@ -40,9 +40,7 @@ class ContentsMaker {
         out_.positions = std::move(flat.positions);
         out_.normals = std::move(flat.normals);
         out_.texCoords = std::move(flat.texCoords);
-        out_.corners.reserve(flat.corners.size());
-        for (uint32_t vertex : flat.corners)
-            out_.corners.push_back(HostRMCorner{vertex, vertex});
+        out_.corners = std::move(flat.corners);
         out_.faces.reserve(flat.faces.size());
         uint32_t corner = 0;
         for (const HostRMXFace& face : flat.faces) {

@@ -13,7 +13,8 @@ constexpr std::chrono::seconds kHostRMXReadTimeLimit{30};
 // Reads the ".x" file (text, binary or compressed form) held in data into out, which must be empty
 // but for its first look (no material, no texture). Every mesh of the file is placed by the product of
 // the transforms of the frames above it; positions, normals, texture coordinates, faces and their
-// corner order are the file's own, with one vertex per distinct corner of a frame's meshes. Each file
+// corner order are the file's own, with one vertex per distinct position and texture coordinates among
+// a frame's corners, whatever their normals (each corner names its own, so hard edges stay). Each file
 // material becomes a material and a face colour; callback (may be NULL) is called in this process, once
 // per distinct texture file name. The importer runs in the helper program (it is third-party code that
 // crashes, hangs or exhausts memory on some broken files): a file it cannot read, dies on or takes over

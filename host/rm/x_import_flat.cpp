@@ -10,10 +10,11 @@
 namespace {
 
 // The message: a start word, the materials (count, then per material its colour, power, specular,
-// emissive and name length and bytes), the vertices (count, then the positions, the normals and the
-// texture coordinates), the faces (count, then the faces), the corners (count, then the corners) and an
-// end word. Words and values in the machine's own order: both ends are the same program.
-constexpr uint32_t kMessageStart = 0x31465851; // "QXF1"
+// emissive and name length and bytes), the vertices (count, then the positions and the texture
+// coordinates), the normals (count, then the normals), the faces (count, then the faces), the corners
+// (count, then per corner its vertex and normal index) and an end word. Words and values in the
+// machine's own order: both ends are the same program.
+constexpr uint32_t kMessageStart = 0x32465851; // "QXF2"
 constexpr uint32_t kMessageEnd = 0x444E4558;   // "XEND"
 constexpr size_t kBufferBytes = 64 * 1024;
 
@@ -176,9 +177,9 @@ template <class Reader> bool ReadMaterial(Reader& in, HostRMXMaterial& material)
 } // namespace
 
 bool HostRMXFlatSound(const HostRMXFlat& flat) {
-    size_t vertices = flat.positions.size();
+    size_t vertices = flat.positions.size(), normals = flat.normals.size();
     if (flat.materials.size() > kHostRMXMaxMaterials || vertices > kHostRMXMaxCorners ||
-        flat.corners.size() > kHostRMXMaxCorners || flat.normals.size() != vertices ||
+        normals > kHostRMXMaxCorners || flat.corners.size() > kHostRMXMaxCorners ||
         flat.texCoords.size() != 2 * vertices)
         return false;
     for (const HostRMXMaterial& material : flat.materials)
@@ -193,7 +194,9 @@ bool HostRMXFlatSound(const HostRMXFlat& flat) {
         corners += face.cornerCount;
     }
     return corners == flat.corners.size() &&
-           std::all_of(flat.corners.begin(), flat.corners.end(), [&](uint32_t v) { return v < vertices; });
+           std::all_of(flat.corners.begin(), flat.corners.end(), [&](const HostRMCorner& corner) {
+               return corner.vertex < vertices && corner.normal < normals;
+           });
 }
 
 bool HostRMXSendFlat(int fd, const HostRMXFlat& flat) {
@@ -210,8 +213,9 @@ bool HostRMXSendFlat(int fd, const HostRMXFlat& flat) {
     }
     out.Word(uint32_t(flat.positions.size()));
     out.Array(flat.positions);
-    out.Array(flat.normals);
     out.Array(flat.texCoords);
+    out.Word(uint32_t(flat.normals.size()));
+    out.Array(flat.normals);
     out.Word(uint32_t(flat.faces.size()));
     out.Array(flat.faces);
     out.Word(uint32_t(flat.corners.size()));
@@ -233,8 +237,9 @@ template <class Reader> bool ReadMessage(Reader& in, HostRMXFlat& out) {
         out.materials.push_back(std::move(material));
     }
     if (!Word(in, count) || count > kHostRMXMaxCorners || !Array(in, out.positions, count) ||
-        !Array(in, out.normals, count) || !Array(in, out.texCoords, 2 * size_t(count)))
+        !Array(in, out.texCoords, 2 * size_t(count)))
         return false;
+    if (!Word(in, count) || count > kHostRMXMaxCorners || !Array(in, out.normals, count)) return false;
     // Every face has three corners or more.
     if (!Word(in, count) || count > kHostRMXMaxCorners / 3 || !Array(in, out.faces, count)) return false;
     if (!Word(in, count) || count > kHostRMXMaxCorners || !Array(in, out.corners, count)) return false;

@@ -9,8 +9,9 @@
 #include <vector>
 
 #include "host/d3d/d3dtypes.h"
+#include "host/rm/mesh_corner.h"
 
-// Largest ".x" file read, in bytes, and most vertices and face corners one file may give.
+// Largest ".x" file read, in bytes, and most vertices, normals and face corners one file may give.
 constexpr size_t kHostRMXFileMaxBytes = 64u * 1024 * 1024;
 constexpr size_t kHostRMXMaxCorners = 16u * 1024 * 1024;
 // Most materials one file may give, and the longest texture file name, in bytes.
@@ -35,20 +36,21 @@ struct HostRMXFace {
     uint32_t material = kHostRMXNoMaterial;
 };
 
-// A whole file: one position, normal and texture coordinate pair (tu, tv) per vertex; faces whose
-// corners are vertex indices.
+// A whole file: one position and texture coordinate pair (tu, tv) per vertex, the normals apart (a
+// vertex on a hard edge is met with a normal per face), and faces whose corners each name a vertex and
+// a normal.
 struct HostRMXFlat {
     std::vector<HostRMXMaterial> materials;
     std::vector<D3DVECTOR> positions;
-    std::vector<D3DVECTOR> normals;
     std::vector<float> texCoords;
+    std::vector<D3DVECTOR> normals;
     std::vector<HostRMXFace> faces;
-    std::vector<uint32_t> corners;
+    std::vector<HostRMCorner> corners;
 };
 
 // Whether flat holds what a message may carry: counts within the bounds (kHostRMXMaxCorners for
-// vertices and corners), a normal and a texture coordinate pair per vertex, faces of three corners or
-// more that use exactly the corner list, indices in range and names without a zero byte.
+// vertices, normals and corners), a texture coordinate pair per vertex, faces of three corners or more
+// that use exactly the corner list, indices in range and names without a zero byte.
 bool HostRMXFlatSound(const HostRMXFlat& flat);
 
 // Writes flat to the file descriptor fd as one message; false when a write fails (EPIPE included:

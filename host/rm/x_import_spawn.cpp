@@ -8,6 +8,7 @@
 #include <climits>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -118,6 +119,12 @@ std::string BinaryHolding(const void* address) {
         }
     }
     return MappedFileHolding(address); // a library loaded by a relative path, say
+}
+
+// kHostRMXHelperName in the folder of the file at path; empty when path names no folder.
+std::string HelperBeside(const std::string& path) {
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1) + kHostRMXHelperName;
 }
 
 // Starts helper on input and output (see HostRMXReadWithHelper); its process id, or -1 with errno set.
@@ -259,8 +266,13 @@ void HostRMXAllowPidFdForTesting(bool allowed) {
 const std::string& HostRMXPackagedHelper() {
     static const std::string path = [] {
         std::string binary = BinaryHolding(reinterpret_cast<const void*>(&HostRMXPackagedHelper));
-        size_t slash = binary.rfind('/');
-        return slash == std::string::npos ? std::string() : binary.substr(0, slash + 1) + kHostRMXHelperName;
+        std::string beside = HelperBeside(binary);
+        if (beside.empty() || ::access(beside.c_str(), X_OK) == 0) return beside;
+        // Reached through a link in another folder: the helper is beside the file the link leads to.
+        char real[PATH_MAX];
+        if (!::realpath(binary.c_str(), real)) return beside;
+        std::string besideReal = HelperBeside(real);
+        return ::access(besideReal.c_str(), X_OK) == 0 ? besideReal : beside;
     }();
     return path;
 }

@@ -12,8 +12,9 @@ constexpr const char* kHostRMXHelperName = "quib-ximport";
 
 // The helper's path: kHostRMXHelperName in the folder of the binary that holds this code (the host
 // library in the package, the program itself where the host is linked in statically), found from the
-// loaded code's own address, never from PATH or the current folder. Empty when that binary cannot be
-// told; computed once.
+// loaded code's own address, never from PATH or the current folder. The folder is the one the binary
+// was opened from, else, when no helper is there (a library reached through a link in another folder),
+// the folder of the file the path really names. Empty when that binary cannot be told; computed once.
 const std::string& HostRMXPackagedHelper();
 
 // Starts the program at helper with posix_spawn, the file (size bytes at data) on its descriptor 3, its

@@ -1,6 +1,7 @@
-// What the two ".x" fuzz targets check of a mesh builder filled from their input: faces that index its
-// vertex, normal and look lists, a texture callback asked once per name with the room it is promised,
-// and a mesh made from it whose faces index their groups' vertices.
+// What the two ".x" fuzz targets check of a mesh builder filled from their input: texture coordinates
+// for each vertex, faces whose corners index its vertex and normal lists (kept apart) and its looks, a
+// texture callback asked once per name with the room it is promised, and a mesh made from it whose
+// faces index their groups' vertices.
 #pragma once
 
 #include <cstring>
@@ -26,7 +27,6 @@ inline HRESULT ScribbleAndRefuse(char* name, void* arg, IDirect3DRMTexture** tex
 
 inline void CheckBuilder(HostRMMeshBuilder& builder) {
     const HostRMMeshBuilder::Contents& data = builder.Data();
-    Require(data.normals.size() == data.positions.size(), "a normal per vertex");
     Require(data.texCoords.size() == 2 * data.positions.size(), "texture coordinates per vertex");
     for (const HostRMBuilderFace& face : data.faces) {
         Require(face.cornerCount >= 3, "faces of three corners or more");

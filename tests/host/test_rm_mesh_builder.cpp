@@ -183,7 +183,7 @@ TEST_F(RMMeshBuilderTest, VerticesAreReadAsCountsThenData) {
     ASSERT_EQ(builder_->GetVertices(&vertexCount, nullptr, &normalCount, nullptr, &faceSize, nullptr),
               D3DRM_OK);
     EXPECT_EQ(vertexCount, 4u);
-    EXPECT_EQ(normalCount, 4u);
+    EXPECT_EQ(normalCount, 1u); // the file's one normal, which every corner names
     EXPECT_EQ(faceSize, 1u + 3u + 2u * 10u);
     std::vector<D3DVECTOR> vertices(vertexCount), normals(normalCount);
     std::vector<DWORD> faceData(faceSize);

@@ -1,7 +1,7 @@
 // ".x" files as exporters write them load whole: text files in the manners of several exporters
 // (templates, frames, animation keys at large ticks, skin weights, vertex colours, whole numbers where
 // reals go, negative ones included), the binary form with 32- and 64-bit reals, and both compressed
-// forms; and the builder holds the file's own vertices, not one per face corner.
+// forms; and the builder holds the file's own vertices, not one per face corner or per normal.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -187,7 +187,8 @@ TEST(RMXFiles, ExportersFilesInEveryFormLoadWithTheirVertices) {
     };
     const Case cases[] = {
         {"maya text", CorpusFile("exporter_maya.x"), 5, 5, {"stone.bmp"}, 0.0f, 1.0f, 0.2f},
-        {"max text", CorpusFile("exporter_max.x"), 12, 24, {"crate.bmp"}, -1.0f, 1.0f, 0.0f},
+        // The cube lists 24 vertices, 4 per side; 4 pairs of them differ only in their normal and meet.
+        {"max text", CorpusFile("exporter_max.x"), 12, 20, {"crate.bmp"}, -1.0f, 1.0f, 0.0f},
         {"truespace text", CorpusFile("exporter_truespace.x"), 2, 7, {"grain.bmp"}, 0.0f, 2.0f, 12.0f / 7},
         {"binary", binary, 5, 5, {"stone.bmp"}, 0.0f, 1.0f, 0.2f},
         {"binary, 64-bit reals", BinaryPyramid(true), 5, 5, {"stone.bmp"}, 0.0f, 1.0f, 0.2f},
@@ -208,12 +209,14 @@ TEST(RMXFiles, ExportersFilesInEveryFormLoadWithTheirVertices) {
     EXPECT_GT(TextGrid(60).size(), 3u * 32768); // the compressed text took several blocks
 }
 
-// Corners are welded where position, normal and texture coordinates agree, within one frame: a vertex
-// shared by faces of two materials is one vertex, one met with two normals is two, and a frame's meshes
-// share no vertex with another frame's.
+// A pyramid's vertices and faces (four sides and a square base) in a text mesh.
+const std::string kPyramid = "5; -1.0;0.0;-1.0;, 1.0;0.0;-1.0;, 1.0;0.0;1.0;, -1.0;0.0;1.0;, 0.0;1.0;0.0;;"
+                             " 5; 3;4,1,0;, 3;4,2,1;, 3;4,3,2;, 3;4,0,3;, 4;0,1,2,3;;";
+
+// Corners are welded where position and texture coordinates agree, within one frame, whatever their
+// normals: a vertex shared by faces of two materials is one vertex, one met with two normals too, and a
+// frame's meshes share no vertex with another frame's.
 TEST(RMXFiles, TheBuilderHoldsTheFilesVertices) {
-    const std::string pyramid = "5; -1.0;0.0;-1.0;, 1.0;0.0;-1.0;, 1.0;0.0;1.0;, -1.0;0.0;1.0;, 0.0;1.0;0.0;;"
-                                " 5; 3;4,1,0;, 3;4,2,1;, 3;4,3,2;, 3;4,0,3;, 4;0,1,2,3;;";
     const std::string twoMaterials =
         " MeshMaterialList { 2; 5; 0,0,0,0,1;; Material A { 1.0;0.0;0.0;1.0;; 0.0;"
         " 0.0;0.0;0.0;; 0.0;0.0;0.0;; } Material B { 0.0;0.0;1.0;1.0;; 0.0;"
@@ -229,9 +232,9 @@ TEST(RMXFiles, TheBuilderHoldsTheFilesVertices) {
         float meanY;
     };
     const Case cases[] = {
-        {"split by material", "Mesh P { " + pyramid + twoMaterials + " }", 5, 0.2f},
-        {"texture coordinates per vertex", "Mesh P { " + pyramid + seam + " }", 5, 0.2f},
-        {"base corners with a second normal", "Mesh P { " + pyramid + faceNormals + " }", 9, 1.0f / 9},
+        {"split by material", "Mesh P { " + kPyramid + twoMaterials + " }", 5, 0.2f},
+        {"texture coordinates per vertex", "Mesh P { " + kPyramid + seam + " }", 5, 0.2f},
+        {"base corners with a second normal", "Mesh P { " + kPyramid + faceNormals + " }", 5, 0.2f},
         {"the same triangle in two frames", "Frame A { " + triangle + " } Frame B { " + triangle + " }", 6,
          1.0f / 3},
     };
@@ -241,6 +244,51 @@ TEST(RMXFiles, TheBuilderHoldsTheFilesVertices) {
         EXPECT_EQ(got.vertices, c.vertices) << c.what;
         EXPECT_NEAR(got.meanY, c.meanY, 1e-6f) << c.what;
     }
+}
+
+// The pyramid with hard edges (each face its own normal, as exporters write them) and with smooth ones
+// (a normal per vertex): both hold the file's five vertices with their centre at y 0.2, and every
+// corner of a hard-edged face keeps its face's normal, in the builder and in the mesh drawn from it.
+TEST(RMXFiles, HardEdgesKeepTheFilesVerticesAndTheirFacesNormals) {
+    const std::string hard = " MeshNormals { 5; 0.0;0.0;-1.0;, 1.0;0.0;0.0;, 0.0;0.0;1.0;, -1.0;0.0;0.0;,"
+                             " 0.0;-1.0;0.0;; 5; 3;0,0,0;, 3;1,1,1;, 3;2,2,2;, 3;3,3,3;, 4;4,4,4,4;; }";
+    const std::string smooth = " MeshNormals { 5; -0.6;-0.5;-0.6;, 0.6;-0.5;-0.6;, 0.6;-0.5;0.6;,"
+                               " -0.6;-0.5;0.6;, 0.0;1.0;0.0;; 5; 3;4,1,0;, 3;4,2,1;, 3;4,3,2;, 3;4,0,3;,"
+                               " 4;0,1,2,3;; }";
+    const D3DVECTOR faceNormals[] = {{0, 0, -1}, {1, 0, 0}, {0, 0, 1}, {-1, 0, 0}, {0, -1, 0}};
+    for (const std::string* normals : {&hard, &smooth}) {
+        const char* what = normals == &hard ? "hard edges" : "smooth";
+        std::string file = "xof 0303txt 0032\nMesh P { " + kPyramid + *normals + " }\n";
+        Loaded got = Load(file);
+        ASSERT_EQ(got.result, D3DRM_OK) << what;
+        EXPECT_EQ(got.faces, 5) << what;
+        EXPECT_EQ(got.vertices, 5) << what;
+        EXPECT_NEAR(got.meanY, 0.2f, 1e-6f) << what;
+    }
+    auto* builder = new HostRMMeshBuilder();
+    std::string file = "xof 0303txt 0032\nMesh P { " + kPyramid + hard + " }\n";
+    ASSERT_EQ(builder->LoadFromMemory(file.data(), file.size(), nullptr, nullptr), D3DRM_OK);
+    const HostRMMeshBuilder::Contents& data = builder->Data();
+    ASSERT_EQ(data.faces.size(), 5u);
+    auto same = [](const D3DVECTOR& a, const D3DVECTOR& b) { return a.x == b.x && a.y == b.y && a.z == b.z; };
+    for (size_t f = 0; f < data.faces.size(); ++f)
+        for (uint32_t k = 0; k < data.faces[f].cornerCount; ++k) {
+            const HostRMCorner& corner = data.corners[data.faces[f].firstCorner + k];
+            EXPECT_TRUE(same(data.normals[corner.normal], faceNormals[f])) << "face " << f << " corner " << k;
+        }
+    // Drawn, the apex is met with four normals and each base corner with three: 16 corners, each lit
+    // with its face's normal.
+    IDirect3DRMMesh* mesh = nullptr;
+    ASSERT_EQ(builder->CreateMesh(&mesh), D3DRM_OK);
+    const std::vector<HostRMGroup>& groups = HostRMMesh::From(mesh)->Groups();
+    ASSERT_EQ(groups.size(), 1u);
+    EXPECT_EQ(groups[0].vertices.size(), 16u);
+    size_t corner = 0;
+    for (size_t f = 0; f < groups[0].faceSizes.size(); ++f)
+        for (unsigned k = 0; k < groups[0].faceSizes[f]; ++k, ++corner)
+            EXPECT_TRUE(same(groups[0].vertices[groups[0].corners[corner]].normal, faceNormals[f])) << f;
+    mesh->Release();
+    builder->Release();
 }
 
 } // namespace

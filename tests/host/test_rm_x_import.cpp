@@ -39,12 +39,12 @@ HostRMXFlat TexturedTriangles(size_t count) {
     red.emissive[0] = 0.25f;
     red.texture = "wood.bmp";
     flat.materials = {red, HostRMXMaterial{}};
+    flat.normals = {{0.0f, 0.0f, -1.0f}, {0.0f, 0.0f, 1.0f}};
     for (uint32_t t = 0; t < count; ++t) {
         for (uint32_t k = 0; k < 3; ++k) {
             flat.positions.push_back({float(t), float(k), -1.0f});
-            flat.normals.push_back({0.0f, 0.0f, -1.0f});
             flat.texCoords.insert(flat.texCoords.end(), {0.5f * float(k), 1.0f});
-            flat.corners.push_back(3 * t + 2 - k);
+            flat.corners.push_back(HostRMCorner{3 * t + 2 - k, t % 2});
         }
         flat.faces.push_back(HostRMXFace{3, t % 3 == 2 ? kHostRMXNoMaterial : t % 2});
     }
@@ -122,20 +122,40 @@ TEST(RMXImportMessage, MessagesAreReadWithinTheirBounds) {
         HostRMXFlat got;
         EXPECT_FALSE(Decode(message.substr(0, cut), got)) << cut;
     }
-    // Counts past the bounds, or within them but with nothing behind.
+    // Counts past the bounds, or within them but with nothing behind: the vertex count follows the start
+    // and the material count, the normal count the positions and texture coordinates.
     sent.materials.clear();
     message = Encode(sent);
+    const size_t normalCountAt = 12 + sent.positions.size() * (sizeof(D3DVECTOR) + 2 * sizeof(float));
     for (uint32_t count : {0xFFFFFFFFu, uint32_t(kHostRMXMaxCorners)}) {
-        std::string claim = message;
-        std::memcpy(&claim[8], &count, 4); // the vertex count follows the start and material count
-        HostRMXFlat got;
-        EXPECT_FALSE(Decode(claim, got)) << count;
-        EXPECT_LT(got.positions.size(), 65536u) << count;
+        for (size_t at : {size_t(8), normalCountAt}) {
+            std::string claim = message;
+            std::memcpy(&claim[at], &count, 4);
+            HostRMXFlat got;
+            EXPECT_FALSE(Decode(claim, got)) << count << " at " << at;
+            EXPECT_LT(got.positions.size(), 65536u) << count << " at " << at;
+            EXPECT_LT(got.normals.size(), 65536u) << count << " at " << at;
+        }
     }
-    // Sound arrays only: a corner past the vertices.
-    sent.corners[4] = uint32_t(sent.positions.size());
-    HostRMXFlat got;
-    EXPECT_FALSE(Decode(Encode(sent), got));
+    // Sound arrays only: a corner past the vertices, or past the normals.
+    HostRMXFlat pastVertices = sent, pastNormals = sent, got;
+    pastVertices.corners[4].vertex = uint32_t(sent.positions.size());
+    pastNormals.corners[4].normal = uint32_t(sent.normals.size());
+    EXPECT_FALSE(Decode(Encode(pastVertices), got));
+    got = HostRMXFlat();
+    EXPECT_FALSE(Decode(Encode(pastNormals), got));
+}
+
+// The fuzz target's seed messages are in the current form: each whole one is taken, the cut one not.
+TEST(RMXImportMessage, SeedMessagesAreInTheCurrentForm) {
+    const std::string folder = std::string(QUIB_SOURCE_ROOT) + "/tests/fuzz/corpus/x_message/";
+    for (const char* name : {"cube_references", "empty", "exporter_maya", "exporter_truespace", "hard_edges",
+                             "nested_frames", "two_materials", "cut"}) {
+        std::string bytes = testsupport::ReadText(folder + name + ".msg");
+        ASSERT_FALSE(bytes.empty()) << name;
+        HostRMXFlat got;
+        EXPECT_EQ(Decode(bytes, got), std::strcmp(name, "cut") != 0) << name;
+    }
 }
 
 // A small ".x" file; the stand-in helpers never read it.
@@ -324,7 +344,7 @@ TEST_P(RMXImportWaits, AHelperThatFailsGivesARefusedFileAndLeavesNothing) {
     HostRMXFlat flat = TexturedTriangles(2);
     testsupport::WriteText(folder / "message", Encode(flat));
     HostRMXFlat unsound = flat;
-    unsound.corners[0] = 99;
+    unsound.corners[0].vertex = 99;
     testsupport::WriteText(folder / "unsound", Encode(unsound));
     const std::string message = "'" + (folder / "message") + "'";
     struct Case {
@@ -374,6 +394,8 @@ TEST_P(RMXImportWaits, AWholeMessageIsTheResultWhateverTheHelperDoesNext) {
         ASSERT_EQ(Import(kTriangle, log, out), D3DRM_OK) << after;
         EXPECT_EQ(out.faces.size(), large.faces.size()) << after;
         EXPECT_TRUE(SameBytes(out.positions, large.positions)) << after;
+        EXPECT_TRUE(SameBytes(out.normals, large.normals)) << after;
+        EXPECT_TRUE(SameBytes(out.corners, large.corners)) << after;
         EXPECT_EQ(log.names, std::vector<std::string>{"wood.bmp"}) << after;
         EXPECT_TRUE(NoChildLeft()) << after;
     }

@@ -2,7 +2,8 @@
 # Installs the package into a temporary prefix and checks it stands on its own: the menu folder with the
 # libraries and the menu's files, the game folder with its content, run paths relative to the binaries
 # (nothing of the build or source tree), both programs start headless from there, and the installed host
-# library reads a ".x" file through the helper program installed beside it.
+# library reads a ".x" file through the helper program installed beside it, also when it is reached
+# through a symbolic link in another folder.
 # Usage: check_install.sh BUILD_DIR SOURCE_DIR X_LOAD_PROBE
 set -euo pipefail
 build="$(cd "$1" && pwd -P)"
@@ -61,6 +62,16 @@ grep -qF "libquibhost.so => $package/" <<<"$(LD_LIBRARY_PATH="$package" ldd "$pr
 faces="$(cd / && env -i LD_LIBRARY_PATH="$package" "$probe" "$tmp/triangle.x")" ||
     fail "the installed host library did not read a .x file (exit $?)"
 [ "$faces" = 1 ] || fail "the installed host library read $faces faces of a one-triangle .x file"
+
+# Reached through a symbolic link in another folder, the host library still finds the helper beside the
+# file the link leads to.
+mkdir "$tmp/linked"
+ln -s "$package/libquibhost.so" "$tmp/linked/libquibhost.so"
+grep -qF "libquibhost.so => $tmp/linked/libquibhost.so" <<<"$(LD_LIBRARY_PATH="$tmp/linked" ldd "$probe")" ||
+    fail "the probe does not run against the linked host library"
+faces="$(cd / && env -i LD_LIBRARY_PATH="$tmp/linked" "$probe" "$tmp/triangle.x")" ||
+    fail "the host library reached through a link did not read a .x file (exit $?)"
+[ "$faces" = 1 ] || fail "the host library reached through a link read $faces faces of a one-triangle .x file"
 
 # Both programs start from there, headless, show their first screen (captured) and end cleanly.
 export HOST_BACKEND=headless HOST_MAX_FRAMES=5 HOST_RECORD="$tmp/record.txt"

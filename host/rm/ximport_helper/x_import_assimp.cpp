@@ -49,83 +49,117 @@ HostRMXMaterial ReadMaterial(const aiMaterial* material) {
     return result;
 }
 
-// A vertex as the builder holds it: position, normal and texture coordinates, compared bit for bit
-// (-0 taken as 0, so that equal values always meet).
-struct VertexKey {
-    uint32_t bits[8];
-    bool operator==(const VertexKey& other) const { return std::memcmp(bits, other.bits, sizeof bits) == 0; }
+// N values compared bit for bit (-0 taken as 0, so that equal values always meet).
+template <size_t N> struct Key {
+    uint32_t bits[N];
+    bool operator==(const Key& other) const { return std::memcmp(bits, other.bits, sizeof bits) == 0; }
 };
 
-uint64_t HashOf(const VertexKey& key) {
-    uint64_t hash = 0x9E3779B97F4A7C15ull;
-    for (uint32_t word : key.bits)
-        hash = (hash ^ word) * 0x100000001B3ull;
-    return hash ^ hash >> 29;
-}
-
-VertexKey KeyOf(const D3DVECTOR& position, const D3DVECTOR& normal, float u, float v) {
-    const float values[8] = {position.x, position.y, position.z, normal.x, normal.y, normal.z, u, v};
-    VertexKey key;
-    for (int i = 0; i < 8; ++i) {
+template <size_t N> Key<N> KeyOf(const float (&values)[N]) {
+    Key<N> key;
+    for (size_t i = 0; i < N; ++i) {
         float value = values[i] == 0.0f ? 0.0f : values[i];
         std::memcpy(&key.bits[i], &value, sizeof value);
     }
     return key;
 }
 
-// The vertices of one frame's meshes: the importer gives each face corner a vertex of its own (and
-// splits a file mesh by material); corners equal in position, normal and texture coordinates become
-// one vertex again, which gives the file's own vertices back. An open-addressing table of at least
-// twice as many slots as the corners it will see (corners, the meshes' vertex count), so it never fills.
-class Welder {
+template <size_t N> uint64_t HashOf(const Key<N>& key) {
+    uint64_t hash = 0x9E3779B97F4A7C15ull;
+    for (uint32_t word : key.bits)
+        hash = (hash ^ word) * 0x100000001B3ull;
+    return hash ^ hash >> 29;
+}
+
+// Numbers distinct groups of N values in the order they are first met; an equal group gets the first
+// one's number. An open-addressing table of at least twice as many slots as the groups it is made for,
+// so it never fills.
+template <size_t N> class Numbering {
   public:
-    Welder(HostRMXFlat& out, size_t corners) : out_(out), first_(out.positions.size()) {
+    explicit Numbering(size_t most) : most_(most) {
         size_t slots = 16;
-        while (slots < 2 * corners)
+        while (slots < 2 * most)
             slots *= 2;
         slots_.assign(slots, 0);
     }
 
-    // The index in out of the vertex (added when new); false past kHostRMXMaxCorners vertices or
-    // past the corners promised.
-    bool Add(const D3DVECTOR& position, const D3DVECTOR& normal, float u, float v, uint32_t& index) {
-        VertexKey key = KeyOf(position, normal, u, v);
+    // The number of values in number; isNew when they were met for the first time. False past the
+    // groups the table was made for.
+    bool Number(const float (&values)[N], uint32_t& number, bool& isNew) {
+        Key<N> key = KeyOf(values);
         size_t mask = slots_.size() - 1;
         for (size_t slot = HashOf(key) & mask;; slot = (slot + 1) & mask) {
-            uint32_t held = slots_[slot]; // 1 + the vertex's index among keys_; 0 for an empty slot
+            uint32_t held = slots_[slot]; // 1 + the number of the group held; 0 for an empty slot
             if (held != 0 && keys_[held - 1] == key) {
-                index = uint32_t(first_ + held - 1);
+                number = held - 1, isNew = false;
                 return true;
             }
             if (held != 0) continue;
-            if (out_.positions.size() >= kHostRMXMaxCorners || 2 * (keys_.size() + 1) > slots_.size())
-                return false;
+            if (keys_.size() >= most_) return false;
             keys_.push_back(key);
             slots_[slot] = uint32_t(keys_.size());
-            index = uint32_t(out_.positions.size());
-            out_.positions.push_back(position);
-            out_.normals.push_back(normal);
-            out_.texCoords.push_back(u);
-            out_.texCoords.push_back(v);
+            number = uint32_t(keys_.size() - 1), isNew = true;
             return true;
         }
     }
 
   private:
-    HostRMXFlat& out_;
-    size_t first_;
+    size_t most_;
     std::vector<uint32_t> slots_;
-    std::vector<VertexKey> keys_;
+    std::vector<Key<N>> keys_;
 };
 
-// Adds the mesh's vertices placed by world through welder; indexOf maps the mesh's vertices to out's.
+// The vertices and normals of one frame's meshes. The importer gives each face corner a vertex of its
+// own, with the corner's normal (and splits a file mesh by material): corners equal in position and
+// texture coordinates become one vertex again whatever their normals, which gives the file's own
+// vertices back also where a vertex is met with a normal per face (a hard edge); equal normals become
+// one normal, and each corner names its vertex and its normal.
+class Welder {
+  public:
+    // For at most corners corners, added to out.
+    Welder(HostRMXFlat& out, size_t corners)
+        : out_(out), firstVertex_(out.positions.size()), firstNormal_(out.normals.size()), vertices_(corners),
+          normals_(corners) {}
+
+    // The corner in out of an importer vertex (its vertex and normal added when new); false past
+    // kHostRMXMaxCorners vertices or normals or past the corners promised.
+    bool Add(const D3DVECTOR& position, const D3DVECTOR& normal, float u, float v, HostRMCorner& corner) {
+        const float place[5] = {position.x, position.y, position.z, u, v};
+        const float direction[3] = {normal.x, normal.y, normal.z};
+        uint32_t vertex = 0, normalIndex = 0;
+        bool isNew = false;
+        if (!vertices_.Number(place, vertex, isNew)) return false;
+        if (isNew) {
+            if (out_.positions.size() >= kHostRMXMaxCorners) return false;
+            out_.positions.push_back(position);
+            out_.texCoords.push_back(u);
+            out_.texCoords.push_back(v);
+        }
+        if (!normals_.Number(direction, normalIndex, isNew)) return false;
+        if (isNew) {
+            if (out_.normals.size() >= kHostRMXMaxCorners) return false;
+            out_.normals.push_back(normal);
+        }
+        corner = HostRMCorner{uint32_t(firstVertex_ + vertex), uint32_t(firstNormal_ + normalIndex)};
+        return true;
+    }
+
+  private:
+    HostRMXFlat& out_;
+    size_t firstVertex_, firstNormal_;
+    Numbering<5> vertices_;
+    Numbering<3> normals_;
+};
+
+// Adds the mesh's vertices placed by world through welder; cornerOf maps the mesh's vertices to corners
+// of out.
 bool AddVertices(const aiMesh& mesh, const aiMatrix4x4& world, Welder& welder,
-                 std::vector<uint32_t>& indexOf) {
+                 std::vector<HostRMCorner>& cornerOf) {
     aiMatrix3x3 normalMatrix(world);
     float determinant = normalMatrix.Determinant();
     if (std::isfinite(determinant) && determinant != 0.0f) normalMatrix.Inverse().Transpose();
     const aiVector3D* uv = mesh.mTextureCoords[0];
-    indexOf.resize(mesh.mNumVertices);
+    cornerOf.resize(mesh.mNumVertices);
     for (unsigned v = 0; v < mesh.mNumVertices; ++v) {
         aiVector3D normal(0, 0, 0);
         if (mesh.mNormals) {
@@ -134,7 +168,7 @@ bool AddVertices(const aiMesh& mesh, const aiMatrix4x4& world, Welder& welder,
             if (std::isfinite(length) && length > 0.0f) normal /= length;
         }
         if (!welder.Add(FileSpace(world * mesh.mVertices[v]), FileSpace(normal), uv ? uv[v].x : 0.0f,
-                        uv ? 1.0f - uv[v].y : 0.0f, indexOf[v]))
+                        uv ? 1.0f - uv[v].y : 0.0f, cornerOf[v]))
             return false;
     }
     return true;
@@ -143,8 +177,8 @@ bool AddVertices(const aiMesh& mesh, const aiMatrix4x4& world, Welder& welder,
 bool AddMesh(const aiMesh& mesh, const aiMatrix4x4& world, uint32_t materials, Welder& welder,
              HostRMXFlat& out) {
     if (mesh.mNumVertices > kHostRMXMaxCorners || !mesh.mVertices) return false;
-    std::vector<uint32_t> indexOf;
-    if (!AddVertices(mesh, world, welder, indexOf)) return false;
+    std::vector<HostRMCorner> cornerOf;
+    if (!AddVertices(mesh, world, welder, cornerOf)) return false;
     uint32_t material = mesh.mMaterialIndex < materials ? mesh.mMaterialIndex : kHostRMXNoMaterial;
     for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
         const aiFace& face = mesh.mFaces[f];
@@ -153,7 +187,7 @@ bool AddMesh(const aiMesh& mesh, const aiMatrix4x4& world, uint32_t materials, W
         for (unsigned k = face.mNumIndices; k-- > 0;) {
             unsigned vertex = face.mIndices[k];
             if (vertex >= mesh.mNumVertices) return false;
-            out.corners.push_back(indexOf[vertex]);
+            out.corners.push_back(cornerOf[vertex]);
         }
         out.faces.push_back(HostRMXFace{face.mNumIndices, material});
     }
