@@ -2,28 +2,9 @@
 
 #include "quib/scene/objects/mesh_object.h"
 
-namespace {
+VisualList::VisualList(MeshObject* host, Role role) : ChainedList(1), m_host(host), m_role(role) {}
 
-// The newest visual list that exists; the chain runs through the lists themselves, as the display
-// lists' does.
-VisualList* g_newestVisualList = nullptr;
-
-} // namespace
-
-VisualList::VisualList(MeshObject* host, Role role)
-    : PtrArray<MeshObject>(1), m_host(host), m_role(role), m_previousList(nullptr),
-      m_nextList(g_newestVisualList) {
-    if (g_newestVisualList) g_newestVisualList->m_previousList = this;
-    g_newestVisualList = this;
-}
-
-VisualList::~VisualList() {
-    if (m_previousList)
-        m_previousList->m_nextList = m_nextList;
-    else
-        g_newestVisualList = m_nextList;
-    if (m_nextList) m_nextList->m_previousList = m_previousList;
-}
+VisualList::~VisualList() = default;
 
 void VisualList::LetGo(MeshObject* object) {
     switch (m_role) {
@@ -42,12 +23,14 @@ void VisualList::LetGo(MeshObject* object) {
 
 void VisualList::RemoveEverywhere(MeshObject* object) {
     if (!object) return;
-    for (VisualList* list = g_newestVisualList; list; list = list->m_nextList)
-        while (list->Find(object))
-            list->LetGo(object);
+    ForEachList([object](VisualList& list) {
+        while (list.Find(object))
+            list.LetGo(object);
+    });
 }
 
 void VisualList::FollowEverywhere(MeshObject* visual) {
-    for (VisualList* list = g_newestVisualList; list; list = list->m_nextList)
-        if (list->m_role == Role::kVisuals && list->Find(visual)) list->m_host->FollowVisual(visual);
+    ForEachList([visual](VisualList& list) {
+        if (list.m_role == Role::kVisuals && list.Find(visual)) list.m_host->FollowVisual(visual);
+    });
 }

@@ -8,11 +8,9 @@
 // detail visuals and the master's wrappers, so the master's lists alone speak for both.
 #pragma once
 
-#include "quib/ptrarray.h"
+#include "quib/scene/objects/chained_list.h"
 
-class MeshObject;
-
-class VisualList : public PtrArray<MeshObject> {
+class VisualList : public ChainedList<VisualList> {
   public:
     // What the list is to its host, which decides how the host lets go of a listed object.
     enum class Role {
@@ -23,9 +21,8 @@ class VisualList : public PtrArray<MeshObject> {
 
     // An empty list of host (NULL for level objects), known to the others until it is destroyed.
     VisualList(MeshObject* host, Role role);
+    // Leaves the others.
     ~VisualList();
-    VisualList(const VisualList&) = delete;
-    VisualList& operator=(const VisualList&) = delete;
 
     // Takes object out of every visual list that exists, each occurrence, the hosts letting go of it.
     // MeshObject's destructor calls it.
@@ -40,7 +37,4 @@ class VisualList : public PtrArray<MeshObject> {
 
     MeshObject* m_host;
     Role m_role;
-    // The chain of lists that exist, newest first.
-    VisualList* m_previousList;
-    VisualList* m_nextList;
 };
