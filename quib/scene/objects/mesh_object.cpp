@@ -125,6 +125,7 @@ MeshObject::MeshObject(MeshObject* src) : Frame(src->m_rm, src->m_parentFrame) {
 MeshObject::~MeshObject() {
     DisplayList::RemoveEverywhere(this);
     VisualList::RemoveEverywhere(this);
+    ChildList::RemoveEverywhere(this);
     FreeVisualLists();
     // The frame leaves the scene with the object (the parent it has now: a parent object freed first
     // has let go of it already); the reference is given up once, and ~Frame finds the pointer cleared.
@@ -187,7 +188,7 @@ void MeshObject::Discard(DPMeshSkin* skin) {
 }
 
 void MeshObject::FreeOwnedLists() {
-    if (m_children) m_children->DeleteAll();
+    if (m_children) m_children->DeleteChildren();
     delete m_children;
     if (m_dpVisuals) m_dpVisuals->DeleteAll();
     delete m_dpVisuals;

@@ -13,8 +13,9 @@
 // master replaces (showing an animation frame, loading again, a new shadow) while it has instances is
 // kept until the last of them and the master are gone, since an instance may still draw it.
 //
-// A freed object leaves every display list that holds it, and every host and level of detail that holds
-// it as a visual or detail visual (visual_list.h); a host draws the geometry its visual shows now.
+// A freed object leaves every display list that holds it, every parent that holds it as a child
+// (child_list.h), and every host and level of detail that holds it as a visual or detail visual
+// (visual_list.h); a host draws the geometry its visual shows now.
 //
 // The 41 virtual operations keep their order: derived objects override them by position.
 #pragma once
@@ -24,6 +25,7 @@
 #include "quib/export.h"
 #include "quib/ptrarray.h"
 #include "quib/scene/frames/frame.h"
+#include "quib/scene/objects/child_list.h"
 #include "quib/scene/objects/mesh_object_links.h"
 #include "quib/scene/objects/visual_list.h"
 
@@ -152,8 +154,8 @@ class QUIB_API MeshObject : public Frame {
     int m_drawFlag;
     float m_drawFar;
     float m_drawNear;
-    PtrArray<MeshObject>* m_children; // master: owned with the children
-    VisualList* m_visuals;            // list owned, objects not
+    ChildList* m_children; // master: owned with the children
+    VisualList* m_visuals; // list owned, objects not
     char m_name[kMeshObjectNameSize];
     char m_renderType;
     D3DVECTOR m_center;

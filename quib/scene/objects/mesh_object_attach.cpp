@@ -24,7 +24,8 @@ void AddTo(VisualList*& list, MeshObject* host, VisualList::Role role, MeshObjec
 } // namespace
 
 void MeshObject::AddChild(MeshObject* child) {
-    AddTo(m_children, child);
+    if (!m_children) m_children = new ChildList;
+    m_children->Add(child);
 }
 
 void MeshObject::AddVisual(MeshObject* v) {

@@ -202,6 +202,40 @@ TEST_F(ObjectApiTest, AFreedVisualLeavesEveryHostThatHoldsIt) {
     QuibFreeObject(host);
 }
 
+// A child freed before its parent leaves the children list the parent shares with its instance (one
+// entry, removed once): the parent's Retained Mode drawing no longer reaches it and the parent does not
+// delete it again. A child of two parents goes with the first parent freed and leaves the other; a
+// child listed twice is deleted once. Every Retained Mode reference is given back.
+TEST_F(ObjectApiTest, AFreedChildLeavesEveryParentThatHoldsIt) {
+    void *parent = nullptr, *child = nullptr, *other = nullptr, *shared = nullptr;
+    for (void** h : {&parent, &child, &other, &shared})
+        ASSERT_EQ(1, QuibLoadObject(Name("tri.m3d"), h));
+    IUnknown* sharedMesh = static_cast<MeshObject*>(shared)->m_mesh;
+    sharedMesh->AddRef();
+    ASSERT_EQ(1, QuibAddChild(parent, child));
+    ASSERT_EQ(1, QuibAddChild(parent, shared));
+    ASSERT_EQ(1, QuibAddChild(parent, shared));
+    ASSERT_EQ(1, QuibAddChild(other, shared));
+    void* instance = QuibMakeInstance(parent);
+    QuibFreeObject(child);
+    auto* children = static_cast<MeshObject*>(parent)->m_children;
+    EXPECT_EQ(2, children->GetCount());
+    EXPECT_EQ(shared, children->Lookup(0));
+    QuibBeginScene();
+    QuibRenderObject(parent);
+    QuibRenderObject(instance);
+    EXPECT_EQ(1, QuibRenderScene()) << ErrorText();
+
+    QuibFreeObject(instance);
+    QuibFreeObject(parent); // and shared, once
+    EXPECT_EQ(0, static_cast<MeshObject*>(other)->m_children->GetCount());
+    EXPECT_EQ(0u, sharedMesh->Release());
+    QuibBeginScene();
+    QuibRenderObject(other);
+    EXPECT_EQ(1, QuibRenderScene()) << ErrorText();
+    QuibFreeObject(other);
+}
+
 TEST_F(ObjectApiTest, PickFindsTheListedObjectAtItsPixelOnly) {
     void *square = nullptr, *tri = nullptr;
     ASSERT_EQ(1, QuibLoadObject(Name("square.x"), &square));
