@@ -5,33 +5,12 @@
 #include "quib/platform/debug.h"
 #include "quib/quib.h"
 
-namespace {
+DisplayList::DisplayList(int slots) : ChainedList(slots) {}
 
-// The newest display list that exists; the chain runs through the lists themselves, so that the chain
-// costs no allocation and a list that is destroyed at any time (at exit too) leaves it whole.
-DisplayList* g_newestList = nullptr;
-
-} // namespace
-
-DisplayList::DisplayList(int slots)
-    : PtrArray<MeshObject>(slots), m_previousList(nullptr), m_nextList(g_newestList) {
-    if (g_newestList) g_newestList->m_previousList = this;
-    g_newestList = this;
-}
-
-DisplayList::~DisplayList() {
-    if (m_previousList)
-        m_previousList->m_nextList = m_nextList;
-    else
-        g_newestList = m_nextList;
-    if (m_nextList) m_nextList->m_previousList = m_previousList;
-}
+DisplayList::~DisplayList() = default;
 
 void DisplayList::RemoveEverywhere(MeshObject* object) {
-    if (!object) return;
-    for (DisplayList* list = g_newestList; list; list = list->m_nextList)
-        while (list->Find(object))
-            list->Remove(object);
+    RemoveFromEveryList(object);
 }
 
 void* QuibCreateDisplayList(int capacity) {

@@ -49,7 +49,7 @@ int LODobj::Render(IDirect3DRMViewport* viewport) {
 
 int LODobj::AddLevel() {
     // A level's object lives beside this object's frame, under the same parent.
-    auto* objects = new (std::nothrow) PtrArray<MeshObject>(1);
+    auto* objects = new (std::nothrow) VisualList(nullptr, VisualList::Role::kLevelObjects);
     auto* object = new (std::nothrow) MeshObject(m_rm, m_parentFrame);
     auto* record = objects && object ? new (std::nothrow) LevelRecord{objects, object} : nullptr;
     if (!record || !m_levels->Add(record)) {

@@ -3,14 +3,15 @@
 //
 // The level objects' frames are made under this object's parent, beside its own frame: placing this
 // object does not move its levels, and the added objects appear relative to the parent. An added object
-// stays the caller's: it must stay alive while it is on a level (RemoveObject takes it off).
+// stays the caller's: RemoveObject takes it off, and freeing it takes it off every level.
 #pragma once
 
 #include "quib/scene/objects/mesh_object.h"
 
-// One level: the objects added to it (not owned) and the level's own object (owned).
+// One level: the objects added to it (not owned; a freed object leaves the list) and the level's own
+// object (owned).
 struct LevelRecord {
-    PtrArray<MeshObject>* objects;
+    VisualList* objects;
     MeshObject* object;
 };
 

@@ -124,6 +124,9 @@ MeshObject::MeshObject(MeshObject* src) : Frame(src->m_rm, src->m_parentFrame) {
 
 MeshObject::~MeshObject() {
     DisplayList::RemoveEverywhere(this);
+    VisualList::RemoveEverywhere(this);
+    ChildList::RemoveEverywhere(this);
+    FreeVisualLists();
     // The frame leaves the scene with the object (the parent it has now: a parent object freed first
     // has let go of it already); the reference is given up once, and ~Frame finds the pointer cleared.
     ReleaseFrame("~MeshObject->m_frame");
@@ -144,10 +147,7 @@ MeshObject::~MeshObject() {
         Discard(m_shadowGeo);
         Discard(m_shadowSkin);
     }
-    if (m_ownsDetailFrame) {
-        delete m_detailVisuals;
-        ReleaseInterface(m_detailFrame, "~MeshObject->m_detailFrame");
-    }
+    if (m_ownsDetailFrame) ReleaseInterface(m_detailFrame, "~MeshObject->m_detailFrame");
     FreeSharedLists();
     LeaveFamily();
 }
@@ -188,7 +188,7 @@ void MeshObject::Discard(DPMeshSkin* skin) {
 }
 
 void MeshObject::FreeOwnedLists() {
-    if (m_children) m_children->DeleteAll();
+    if (m_children) m_children->DeleteChildren();
     delete m_children;
     if (m_dpVisuals) m_dpVisuals->DeleteAll();
     delete m_dpVisuals;
@@ -207,8 +207,17 @@ void MeshObject::FreeOwnedLists() {
 void MeshObject::FreeSharedLists() {
     if (m_groupMaterials) m_groupMaterials->DeleteAll();
     delete m_groupMaterials;
-    delete m_visuals;
     delete m_steList;
+}
+
+void MeshObject::FreeVisualLists() {
+    // Before the children go: a child that is also a visual finds no list of this object to leave.
+    delete m_visuals;
+    m_visuals = nullptr;
+    if (m_ownsDetailFrame) {
+        delete m_detailVisuals;
+        m_detailVisuals = nullptr;
+    }
 }
 
 void MeshObject::ClearMembers() {
@@ -305,14 +314,19 @@ void MeshObject::DropSkin() {
 }
 
 void MeshObject::TakeGeometry(DPMesh& loaded) {
-    DropGeometry();
-    DropSkin();
-    m_geo = loaded.geometry;
-    m_skin = loaded.skin;
-    m_ownsGeo = m_geo != nullptr;
-    m_ownsSkin = m_skin != nullptr;
+    ShowGeometry(loaded.geometry, loaded.skin, true);
     loaded.geometry = nullptr;
     loaded.skin = nullptr;
+}
+
+void MeshObject::ShowGeometry(DPMeshGeo* geo, DPMeshSkin* skin, bool owned) {
+    DropGeometry();
+    DropSkin();
+    m_geo = geo;
+    m_skin = skin;
+    m_ownsGeo = owned && geo;
+    m_ownsSkin = owned && skin;
+    VisualList::FollowEverywhere(this);
 }
 
 namespace {

@@ -13,7 +13,9 @@
 // master replaces (showing an animation frame, loading again, a new shadow) while it has instances is
 // kept until the last of them and the master are gone, since an instance may still draw it.
 //
-// A freed object leaves every display list that holds it.
+// A freed object leaves every display list that holds it, every parent that holds it as a child
+// (child_list.h), and every host and level of detail that holds it as a visual or detail visual
+// (visual_list.h); a host draws the geometry its visual shows now.
 //
 // The 41 virtual operations keep their order: derived objects override them by position.
 #pragma once
@@ -23,7 +25,9 @@
 #include "quib/export.h"
 #include "quib/ptrarray.h"
 #include "quib/scene/frames/frame.h"
+#include "quib/scene/objects/child_list.h"
 #include "quib/scene/objects/mesh_object_links.h"
+#include "quib/scene/objects/visual_list.h"
 
 class DPMesh;
 class DPMeshGeo;
@@ -150,8 +154,8 @@ class QUIB_API MeshObject : public Frame {
     int m_drawFlag;
     float m_drawFar;
     float m_drawNear;
-    PtrArray<MeshObject>* m_children; // master: owned with the children
-    PtrArray<MeshObject>* m_visuals;  // list owned, objects not
+    ChildList* m_children; // master: owned with the children
+    VisualList* m_visuals; // list owned, objects not
     char m_name[kMeshObjectNameSize];
     char m_renderType;
     D3DVECTOR m_center;
@@ -169,7 +173,7 @@ class QUIB_API MeshObject : public Frame {
     PtrArray<MeshGroupMaterial>* m_groupMaterials;
     IDirect3DRMFrame2* m_parentFrame;
     IDirect3DRMFrame2* m_detailFrame; // master: one reference held
-    PtrArray<MeshObject>* m_detailVisuals;
+    VisualList* m_detailVisuals;
     int m_detailPolyCount;
     int m_detailVertexCount;
     int m_showTextures;
@@ -213,8 +217,12 @@ class QUIB_API MeshObject : public Frame {
     void Discard(DPMeshSkin* skin);
     // Takes geometry and skin from a loaded mesh (owned from now on); the mesh keeps neither.
     void TakeGeometry(DPMesh& loaded);
+    // Shows geo and skin in place of the object's (dropped as above), owned or borrowed; the hosts
+    // holding the object as a visual draw them from now on.
+    void ShowGeometry(DPMeshGeo* geo, DPMeshSkin* skin, bool owned);
 
   private:
+    friend class VisualList;
     // The members SetDefaults does not set (the master's constructor calls SetDefaults afterwards).
     void ClearMembers();
     // The values SetDefaults sets, without its Retained Mode settings.
@@ -225,9 +233,15 @@ class QUIB_API MeshObject : public Frame {
     void ApplySceneFog();
     void FreeOwnedLists();
     void FreeSharedLists();
+    // The wrapper drawing v's geometry on this master, or NULL (an instance draws its master's).
+    DPMesh* VisualWrapper(MeshObject* v) const;
     // Removes (and deletes) the wrapper drawing v's geometry.
     void DeleteVisualWrapper(MeshObject* v);
     void MakeVisualWrapper(MeshObject* v);
+    // The wrapper drawing v takes the geometry and skin v shows now.
+    void FollowVisual(MeshObject* v);
+    // Frees the lists of this object's visuals and (when its own) detail visuals.
+    void FreeVisualLists();
     // Shows mesh group g with its material's flat colour or its texture.
     int ShowGroupTexture(unsigned g, int on);
     // The texture group g shows for material m.

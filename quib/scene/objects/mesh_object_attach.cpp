@@ -16,15 +16,21 @@ template <class T> void AddTo(PtrArray<T>*& list, T* item) {
     list->Add(item);
 }
 
+void AddTo(VisualList*& list, MeshObject* host, VisualList::Role role, MeshObject* item) {
+    if (!list) list = new VisualList(host, role);
+    list->Add(item);
+}
+
 } // namespace
 
 void MeshObject::AddChild(MeshObject* child) {
-    AddTo(m_children, child);
+    if (!m_children) m_children = new ChildList;
+    m_children->Add(child);
 }
 
 void MeshObject::AddVisual(MeshObject* v) {
     if (!v) return;
-    AddTo(m_visuals, v);
+    AddTo(m_visuals, this, VisualList::Role::kVisuals, v);
     m_textureBytes += v->GetTextureUsage();
     m_polyCount += v->m_polyCount;
     m_vertexCount += v->m_vertexCount;
@@ -48,18 +54,28 @@ void MeshObject::MakeVisualWrapper(MeshObject* v) {
     AddTo(m_dpVisuals, wrapper);
 }
 
+DPMesh* MeshObject::VisualWrapper(MeshObject* v) const {
+    if (m_isInstance || !m_dpVisuals) return nullptr;
+    for (int i = 0; i < m_dpVisuals->GetCount(); ++i)
+        if (m_dpVisuals->GetAt(i)->m_frame == v->m_frame) return m_dpVisuals->GetAt(i);
+    return nullptr;
+}
+
 void MeshObject::DeleteVisualWrapper(MeshObject* v) {
-    if (m_isInstance || !m_dpVisuals) return;
-    for (int i = 0; i < m_dpVisuals->GetCount(); ++i) {
-        DPMesh* wrapper = m_dpVisuals->GetAt(i);
-        if (wrapper->m_frame == v->m_frame) {
-            m_dpVisuals->Remove(wrapper);
-            // The geometry and skin are the visual's: the wrapper gives up only its frame reference.
-            wrapper->geometry = nullptr;
-            wrapper->skin = nullptr;
-            delete wrapper;
-            return;
-        }
+    DPMesh* wrapper = VisualWrapper(v);
+    if (!wrapper) return;
+    m_dpVisuals->Remove(wrapper);
+    // The geometry and skin are the visual's: the wrapper gives up only its frame reference.
+    wrapper->geometry = nullptr;
+    wrapper->skin = nullptr;
+    delete wrapper;
+}
+
+void MeshObject::FollowVisual(MeshObject* v) {
+    // Instances draw through the master's wrappers, so they follow with it.
+    if (DPMesh* wrapper = VisualWrapper(v)) {
+        wrapper->geometry = v->m_geo;
+        wrapper->skin = v->m_skin;
     }
 }
 
@@ -78,7 +94,7 @@ void MeshObject::AddDetailVisual(MeshObject* v) {
     m_detailVertexCount += v->m_vertexCount;
     if (m_detailFrame && v->m_frame) rm_frame_add_frame(m_detailFrame, v->m_frame);
     if (!m_detailVisuals) m_ownsDetailFrame = true;
-    AddTo(m_detailVisuals, v);
+    AddTo(m_detailVisuals, this, VisualList::Role::kDetailVisuals, v);
 }
 
 void MeshObject::DeleteVisual(MeshObject* v) {

@@ -47,7 +47,6 @@ DPMaterial GroupOwnMaterial(IDirect3DRMMesh* mesh, unsigned g) {
 int MeshObject::CreateDPMesh() {
     if (m_geo) return 1;
     const unsigned groups = m_mesh ? rm_mesh_group_count(m_mesh) : 0;
-    DropSkin();
     auto* geo = new (std::nothrow) DPMeshGeo(int(groups));
     auto* skin = new (std::nothrow) DPMeshSkin(int(groups));
     if (!geo || !skin) {
@@ -55,9 +54,7 @@ int MeshObject::CreateDPMesh() {
         delete skin;
         return 0;
     }
-    m_geo = geo;
-    m_skin = skin;
-    m_ownsGeo = m_ownsSkin = true;
+    ShowGeometry(geo, skin, true);
     for (unsigned g = 0; g < m_geo->count && g < m_skin->count; ++g) {
         MeshGroupData group;
         HRESULT hr = rm_mesh_read_group(m_mesh, g, group);

@@ -22,10 +22,7 @@ int MeshObject::Set3DSFrame(int n) {
     DPMesh* frame = m_frames3DS->GetAt(n);
     // The geometry shown so far is freed when it was the object's own (it could not be shown again), or
     // kept for the instances that share it.
-    DropGeometry();
-    DropSkin();
-    m_geo = frame->geometry;
-    m_skin = frame->skin;
+    ShowGeometry(frame->geometry, frame->skin, false);
     m_frame3DS = n;
     return 1;
 }

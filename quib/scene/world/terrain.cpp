@@ -53,11 +53,7 @@ bool Terrain::NewGeometry(int v, int t) {
     }
     geo->SetFrame(this);
     geo->subMeshes[0].material = &skin->materials[0];
-    DropGeometry();
-    DropSkin();
-    m_geo = geo;
-    m_skin = skin;
-    m_ownsGeo = m_ownsSkin = true;
+    ShowGeometry(geo, skin, true);
     // Border heights and coarser versions belong to the old grid.
     delete[] m_edgeTable;
     m_edgeTable = nullptr;

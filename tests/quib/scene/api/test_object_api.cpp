@@ -11,6 +11,7 @@
 #include "host/rm/d3drm_mesh.h"
 #include "host/rm/frame.h"
 #include "quib/scene/mesh/dp_mesh_geo.h"
+#include "quib/scene/objects/lod_object.h"
 #include "quib/scene/objects/mesh_object.h"
 #include "tests/quib/m3d_writer.h"
 #include "tests/quib/video_test_support.h"
@@ -158,6 +159,81 @@ TEST_F(ObjectApiTest, InstancesPlaceInBothUnitsAndEverythingIsGivenBack) {
     QuibFreeObject(master); // and tri, its child
     EXPECT_EQ(0u, builder->Release());
     EXPECT_EQ(0u, mesh->Release());
+}
+
+// A visual or detail visual freed while attached leaves its host (and the host's instance, which draws
+// the host's visuals) and the level of detail that holds it: nothing draws or reads it any more, and
+// the host's counts stay as DeleteVisual leaves them.
+TEST_F(ObjectApiTest, AFreedVisualLeavesEveryHostThatHoldsIt) {
+    void *host = nullptr, *visual = nullptr, *detail = nullptr, *member = nullptr;
+    for (void** h : {&host, &visual, &detail, &member})
+        ASSERT_EQ(1, QuibLoadObject(Name("tri.m3d"), h));
+    ASSERT_EQ(1, QuibAddVisual(host, visual));
+    ASSERT_EQ(1, QuibAddDetailVisual(host, detail));
+    void* instance = QuibMakeInstance(host);
+    auto* o = static_cast<MeshObject*>(host);
+    const int polygons = o->m_polyCount, detailPolygons = o->m_detailPolyCount;
+    QuibFreeObject(visual);
+    QuibFreeObject(detail);
+    EXPECT_EQ(0, o->m_visuals->GetCount());
+    EXPECT_EQ(0, o->m_dpVisuals->GetCount());
+    EXPECT_EQ(0, o->m_detailVisuals->GetCount());
+    EXPECT_TRUE(HostRMFrame::From(o->m_detailFrame)->Visuals().empty());
+    EXPECT_EQ(polygons, o->m_polyCount);
+    EXPECT_EQ(detailPolygons, o->m_detailPolyCount);
+    void* list = QuibCreateDisplayList(2);
+    QuibAddDisplayList(list, host);
+    QuibAddDisplayList(list, instance);
+    EXPECT_EQ(1, QuibRenderDisplayList(list)) << ErrorText();
+    g_lpD3DDevice2->EndScene();
+    EXPECT_EQ(1, QuibUseMipMaps(host, 1));
+    QuibSetMipMapLevel(host, 1);
+    o->DeleteAllVisuals();
+
+    LODobj lod(nullptr, nullptr);
+    ASSERT_EQ(1, lod.CreateLevels(1));
+    ASSERT_EQ(1, lod.AddObject(0, static_cast<MeshObject*>(member)));
+    QuibFreeObject(member);
+    EXPECT_EQ(0, lod.m_levels->GetAt(0)->objects->GetCount());
+    EXPECT_EQ(0, lod.m_levels->GetAt(0)->object->m_dpVisuals->GetCount());
+    EXPECT_EQ(1, lod.RemoveObject(0, static_cast<MeshObject*>(member)));
+    QuibFreeDisplayList(list);
+    QuibFreeObject(instance);
+    QuibFreeObject(host);
+}
+
+// A child freed before its parent leaves the children list the parent shares with its instance (one
+// entry, removed once): the parent's Retained Mode drawing no longer reaches it and the parent does not
+// delete it again. A child of two parents goes with the first parent freed and leaves the other; a
+// child listed twice is deleted once. Every Retained Mode reference is given back.
+TEST_F(ObjectApiTest, AFreedChildLeavesEveryParentThatHoldsIt) {
+    void *parent = nullptr, *child = nullptr, *other = nullptr, *shared = nullptr;
+    for (void** h : {&parent, &child, &other, &shared})
+        ASSERT_EQ(1, QuibLoadObject(Name("tri.m3d"), h));
+    IUnknown* sharedMesh = static_cast<MeshObject*>(shared)->m_mesh;
+    sharedMesh->AddRef();
+    ASSERT_EQ(1, QuibAddChild(parent, child));
+    ASSERT_EQ(1, QuibAddChild(parent, shared));
+    ASSERT_EQ(1, QuibAddChild(parent, shared));
+    ASSERT_EQ(1, QuibAddChild(other, shared));
+    void* instance = QuibMakeInstance(parent);
+    QuibFreeObject(child);
+    auto* children = static_cast<MeshObject*>(parent)->m_children;
+    EXPECT_EQ(2, children->GetCount());
+    EXPECT_EQ(shared, children->Lookup(0));
+    QuibBeginScene();
+    QuibRenderObject(parent);
+    QuibRenderObject(instance);
+    EXPECT_EQ(1, QuibRenderScene()) << ErrorText();
+
+    QuibFreeObject(instance);
+    QuibFreeObject(parent); // and shared, once
+    EXPECT_EQ(0, static_cast<MeshObject*>(other)->m_children->GetCount());
+    EXPECT_EQ(0u, sharedMesh->Release());
+    QuibBeginScene();
+    QuibRenderObject(other);
+    EXPECT_EQ(1, QuibRenderScene()) << ErrorText();
+    QuibFreeObject(other);
 }
 
 TEST_F(ObjectApiTest, PickFindsTheListedObjectAtItsPixelOnly) {

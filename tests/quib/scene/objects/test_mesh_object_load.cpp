@@ -161,4 +161,34 @@ TEST_F(MeshObjectLoadTest, GeometryAMasterReplacesStaysWithItsInstances) {
     EXPECT_EQ(3.0f, alone.m_geo->subMeshes[0].GetMinimumY());
 }
 
+// A host draws the geometry its visual shows now: after the visual loads again or shows another frame,
+// the wrapper the host and its instance draw through holds the visual's new geometry and skin.
+TEST_F(MeshObjectLoadTest, HostsDrawWhatTheirVisualShowsNow) {
+    Write3DS("tri.3ds", -1.0f, 1.0f, 0.0f);
+    Write3DS("up.3ds", -1.0f, 1.0f, 3.0f);
+    char tri[] = "tri.3ds", up[] = "up.3ds";
+    MeshObject host(nullptr, nullptr);
+    auto* visual = new MeshObject(nullptr, nullptr);
+    ASSERT_EQ(1, visual->Load3DS(tri));
+    host.AddVisual(visual);
+    MeshObject instance(&host);
+    const DPMesh* wrapper = host.m_dpVisuals->GetAt(0);
+    auto drawn = [&] {
+        EXPECT_EQ(visual->m_geo, wrapper->geometry);
+        EXPECT_EQ(visual->m_skin, wrapper->skin);
+        EXPECT_EQ(1, host.RenderDPMesh());
+        EXPECT_EQ(1, instance.RenderDPMesh());
+        return wrapper->geometry->subMeshes[0].GetMinimumY();
+    };
+    ASSERT_EQ(1, visual->Load3DS(up));
+    EXPECT_EQ(3.0f, drawn());
+    ASSERT_EQ(1, visual->Add3DSFrame(tri));
+    ASSERT_EQ(1, visual->Add3DSFrame(up));
+    ASSERT_EQ(1, visual->Set3DSFrame(0));
+    EXPECT_EQ(0.0f, drawn());
+    ASSERT_EQ(1, visual->Next3DSFrame());
+    EXPECT_EQ(3.0f, drawn());
+    delete visual;
+}
+
 } // namespace
