@@ -211,6 +211,7 @@ struct Samples {
     std::vector<double> wall, cpu;
 };
 Samples g_mesh, g_object, g_assimp;
+bool g_incomplete = false; // a timed load gave fewer triangles than the grid's
 
 // Processor milliseconds used so far by this thread.
 double CpuMilliseconds() {
@@ -230,6 +231,7 @@ template <typename Load> void Timed(benchmark::State& state, Samples& samples, L
         samples.wall.push_back(wall);
         state.SetIterationTime(wall / 1e3);
         if (triangles != size_t(kTriangles)) {
+            g_incomplete = true;
             state.SkipWithError("the grid did not load whole");
             break;
         }
@@ -291,7 +293,8 @@ bool PrintSummary() {
                 Median(g_assimp.wall), Median(g_assimp.cpu));
     const bool mesh = PrintLoad("DPMesh::Load3DS", g_mesh, g_assimp);
     const bool object = PrintLoad("QuibLoadObject", g_object, g_assimp);
-    const bool met = mesh && object;
+    const bool met = mesh && object && !g_incomplete;
+    if (g_incomplete) std::printf("  a timed load did not give the whole grid\n");
     std::printf("  goal (each load's processor time at most %.0fx the import's): %s\n", kGoalRatio,
                 met ? "met" : "NOT met");
     return met;
