@@ -2,7 +2,8 @@
 // colour-keyed copy of a half-transparent full-screen picture, a frame of 24x24 keyed sprites, a colour
 // fill and the present of a full frame; each through the host's display driver (off-screen surfaces at
 // the normal cooperative level), through SDL2's own software blitter, and as memcpy/memset of the same
-// bytes. At the end it prints a table of the best times and the ratios against the goals.
+// bytes. At the end it prints a table of the best times and the ratios against the goals; the exit
+// status is 1 when a goal is missed.
 //
 // The host runs on its headless backend. The sdl backend's present (dirty-row upload to a streaming
 // texture, then drawing it) is timed by calling that backend directly with SDL's dummy video driver
@@ -418,8 +419,8 @@ int main(int argc, char** argv) {
     bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::fflush(stdout);
-    bench::PrintComparisons(reporter, Comparisons(), stdout);
+    const bool met = bench::PrintComparisons(reporter, Comparisons(), stdout);
     benchmark::Shutdown();
     DropWorld();
-    return 0;
+    return met ? 0 : 1;
 }

@@ -8,7 +8,7 @@
 // Before timing it draws the frame with fog on and off and checks that both drew a picture (more than
 // one colour) and that fog changed it; with FRAME3D_SAVE=file in the environment it writes the fogged
 // frame's raw pixels there, so that two builds' pictures can be compared. Google Benchmark's flags pass
-// through.
+// through. The exit status is 1 when the pictures fail their check or the goal is not met.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -174,5 +174,5 @@ int main(int argc, char** argv) {
     std::filesystem::current_path(g.previousFolder);
     std::error_code ignored;
     std::filesystem::remove_all(g.folder, ignored);
-    return pictures ? 0 : 1;
+    return pictures && met ? 0 : 1;
 }

@@ -12,7 +12,8 @@
 // ten seconds of play, so every timed frame has four balls moving.
 //
 // In the same run it times a memcpy of one 800x600 16-bit frame. Each frame and each copy is timed
-// alone; at the end it prints the medians, their ratio and whether a frame takes under 1 ms.
+// alone; at the end it prints the medians, their ratio and whether a frame takes under 1 ms (the exit
+// status is 1 when not).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -298,8 +299,8 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("memcpy_frame", MemcpyFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
     benchmark::RunSpecifiedBenchmarks();
     std::fflush(stdout);
-    PrintSummary();
+    const bool met = PrintSummary();
     benchmark::Shutdown();
     DropWorld();
-    return 0;
+    return met ? 0 : 1;
 }

@@ -1,6 +1,7 @@
 // The model file loader on a generated 100,000-triangle .m3d: textured grids split into a number of
 // objects (the argument), each a welded 16-bit sub-mesh, with key frames, under one dummy root. Counts
-// the whole load: reading, welding, sub-mesh extents and normals, hierarchy extents.
+// the whole load: reading, welding, sub-mesh extents and normals, hierarchy extents. It has no goal; the
+// exit status is 1 when a model does not load.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -14,6 +15,7 @@
 namespace {
 
 constexpr int kTriangles = 100000;
+bool g_failed = false; // a model did not load
 
 // One grid object of about `triangles` triangles (two per cell), texture vertex i at vertex i.
 m3dtest::Object Grid(const std::string& name, int triangles, float offset) {
@@ -64,6 +66,7 @@ void LoadModel(benchmark::State& state) {
     for (auto _ : state) {
         DPMesh mesh(0, 0);
         if (!mesh.LoadMax(path.c_str())) {
+            g_failed = true;
             state.SkipWithError("the model did not load");
             break;
         }
@@ -81,4 +84,10 @@ void LoadModel(benchmark::State& state) {
 
 BENCHMARK(LoadModel)->Arg(2)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return g_failed ? 1 : 0;
+}

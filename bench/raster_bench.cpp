@@ -14,7 +14,8 @@
 //
 // Mesa reads its thread count when its screen is made, once per process: this program runs it
 // single-threaded (LP_NUM_THREADS=0) unless started with --mesa_threads=default, which keeps Mesa's
-// own choice. tools/bench.sh raster runs both. Google Benchmark's flags pass through.
+// own choice. tools/bench.sh raster runs both. Google Benchmark's flags pass through. The exit status
+// is 1 when the goals (judged against single-threaded Mesa) are not met.
 #include <benchmark/benchmark.h>
 
 #define GL_GLEXT_PROTOTYPES 1

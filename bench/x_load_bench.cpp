@@ -7,6 +7,7 @@
 // them). At the end it prints the medians of the wall times, their ratio and whether the load stays
 // under twice Assimp's import, and the same for the processor time (the helper's included), which a
 // busy machine does not distort.
+// The exit status is 1 when the goal is not met.
 #include <benchmark/benchmark.h>
 
 #include <assimp/Importer.hpp>
@@ -248,7 +249,7 @@ int main(int argc, char** argv) {
         ->UseRealTime();
     benchmark::RunSpecifiedBenchmarks();
     std::fflush(stdout);
-    PrintSummary();
+    const bool met = PrintSummary();
     benchmark::Shutdown();
-    return 0;
+    return met ? 0 : 1;
 }

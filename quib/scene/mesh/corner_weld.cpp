@@ -1,40 +1,75 @@
 #include "quib/scene/mesh/corner_weld.h"
 
+#include <algorithm>
 #include <cmath>
-#include <cstdint>
 
 #include "quib/scene/math/float_bits.h"
 
-size_t CornerWelder::KeyHash::operator()(const Key& key) const {
-    uint64_t hash = 1469598103934665603ull; // FNV-1a over the bit patterns
-    for (float value : key.value) {
-        value += 0.0f; // -0.0 hashes as +0.0, as the two compare equal
-        const uint32_t bits = FloatBits(value);
-        for (int shift = 0; shift < 32; shift += 8) {
-            hash ^= (bits >> shift) & 0xFF;
-            hash *= 1099511628211ull;
-        }
-    }
-    return size_t(hash);
+namespace {
+
+// Slots for `vertices` entries at most half full.
+size_t TableSize(size_t vertices) {
+    size_t size = 16;
+    while (size < 2 * vertices)
+        size *= 2;
+    return size;
 }
 
-bool CornerWelder::KeyEqual::operator()(const Key& a, const Key& b) const {
-    for (int i = 0; i < 5; ++i)
-        if (!(a.value[i] == b.value[i])) return false;
-    return true;
+} // namespace
+
+CornerWelder::CornerWelder(size_t corners) {
+    // A sub-mesh never holds more vertices than 16-bit indices reach, whatever the corners.
+    const size_t most = std::min(corners, size_t(kMaxSubMeshElements));
+    slots_.assign(TableSize(most), -1);
+    vertices_.reserve(most);
 }
 
-size_t CornerWelder::Add(const DPVertex& corner) {
-    const Key key{{corner.x, corner.y, corner.z, corner.tu, corner.tv}};
-    bool hasNaN = false;
-    for (float value : key.value)
-        hasNaN = hasNaN || std::isnan(value);
-    // A NaN key would never be found again: it gets a vertex without entering the map.
-    if (!hasNaN) {
-        auto found = indexOf_.find(key);
-        if (found != indexOf_.end()) return found->second;
-        indexOf_.emplace(key, vertices_.size());
+bool CornerWelder::Weldable(const DPVertex& v) {
+    return !(std::isnan(v.x) || std::isnan(v.y) || std::isnan(v.z) || std::isnan(v.tu) || std::isnan(v.tv));
+}
+
+bool CornerWelder::Same(const DPVertex& a, const DPVertex& b) {
+    return a.x == b.x && a.y == b.y && a.z == b.z && a.tu == b.tu && a.tv == b.tv;
+}
+
+size_t CornerWelder::Hash(const DPVertex& v) {
+    uint64_t h = 0x243F6A8885A308D3ull;
+    for (float value : {v.x, v.y, v.z, v.tu, v.tv}) {
+        value += 0.0f; // -0 and +0 hash alike
+        h = (h ^ FloatBits(value)) * 0x9E3779B97F4A7C15ull;
+        h ^= h >> 29;
     }
+    return size_t(h);
+}
+
+void CornerWelder::Grow() {
+    std::vector<int32_t> old(2 * slots_.size(), -1);
+    old.swap(slots_);
+    const size_t mask = slots_.size() - 1;
+    for (int32_t index : old) {
+        if (index < 0) continue;
+        size_t slot = Hash(vertices_[size_t(index)]) & mask;
+        while (slots_[slot] >= 0)
+            slot = (slot + 1) & mask;
+        slots_[slot] = index;
+    }
+}
+
+int CornerWelder::Add(const DPVertex& corner) {
+    // A NaN corner would never be found again: it gets a vertex without entering the table.
+    const bool comparable = Weldable(corner);
+    size_t slot = 0;
+    if (comparable) {
+        const size_t mask = slots_.size() - 1;
+        for (slot = Hash(corner) & mask; slots_[slot] >= 0; slot = (slot + 1) & mask)
+            if (Same(vertices_[size_t(slots_[slot])], corner)) return slots_[slot];
+    }
+    if (vertices_.size() >= size_t(kMaxSubMeshElements)) return -1;
+    const int index = int(vertices_.size());
     vertices_.push_back(corner);
-    return vertices_.size() - 1;
+    if (comparable) {
+        slots_[slot] = index;
+        if (2 * ++indexed_ > slots_.size()) Grow();
+    }
+    return index;
 }

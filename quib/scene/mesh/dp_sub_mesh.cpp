@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstring>
 #include <new>
-#include <unordered_map>
 #include <vector>
 
 #include "quib/platform/directx.h"
@@ -393,13 +392,46 @@ struct Cell {
     bool operator==(const Cell&) const = default;
 };
 
-struct CellHash {
-    size_t operator()(const Cell& c) const {
+// Per cell, the newest distinct position put there: an open-addressing table of cells (linear probing),
+// sized once for the most cells a search can fill, so that it stays at most half full.
+class CellTable {
+  public:
+    explicit CellTable(size_t cells) {
+        size_t size = 16;
+        while (size < 2 * cells)
+            size *= 2;
+        slots_.assign(size, Slot{Cell{0, 0, 0}, -1});
+    }
+    // The newest distinct position of cell, -1 when it has none.
+    int Newest(const Cell& cell) const { return slots_[Find(cell)].newest; }
+    // Makes position the newest of cell; the one it follows there (-1 for none).
+    int Push(const Cell& cell, int position) {
+        Slot& slot = slots_[Find(cell)];
+        const int older = slot.newest;
+        slot = Slot{cell, position};
+        return older;
+    }
+
+  private:
+    struct Slot {
+        Cell cell;
+        int newest; // -1 for a free slot
+    };
+    static size_t Hash(const Cell& c) {
         uint64_t h = uint64_t(c.x) * 0x9E3779B97F4A7C15ull;
         h = (h ^ (h >> 29) ^ uint64_t(c.y)) * 0xBF58476D1CE4E5B9ull;
         h = (h ^ (h >> 32) ^ uint64_t(c.z)) * 0x94D049BB133111EBull;
         return size_t(h ^ (h >> 31));
     }
+    // The slot of cell, or the free slot where it would go.
+    size_t Find(const Cell& cell) const {
+        const size_t mask = slots_.size() - 1;
+        size_t i = Hash(cell) & mask;
+        while (slots_[i].newest >= 0 && !(slots_[i].cell == cell))
+            i = (i + 1) & mask;
+        return i;
+    }
+    std::vector<Slot> slots_;
 };
 
 int64_t CellCoordinate(float value) {
@@ -411,9 +443,8 @@ int64_t CellCoordinate(float value) {
 // with nothing (their distances are never below the limit). Linear in the vertex count.
 std::vector<int> SharedPositions(const DPVertex* vertices, int count, std::vector<D3DVECTOR>& distinct) {
     std::vector<int> shareOf(size_t(count), 0);
-    std::unordered_map<Cell, int, CellHash> newest; // per cell, the last distinct position put there
-    std::vector<int> older;                         // per distinct position, the one put in its cell before
-    newest.reserve(size_t(count));
+    CellTable newest{size_t(count)}; // per cell, the last distinct position put there
+    std::vector<int> older;          // per distinct position, the one put in its cell before
     for (int i = 0; i < count; ++i) {
         const DPVertex& v = vertices[i];
         const bool finite = std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
@@ -421,10 +452,9 @@ std::vector<int> SharedPositions(const DPVertex* vertices, int count, std::vecto
             finite ? Cell{CellCoordinate(v.x), CellCoordinate(v.y), CellCoordinate(v.z)} : Cell{0, 0, 0};
         int found = -1;
         for (int n = 0; finite && n < 27; ++n) {
-            const auto cell =
-                newest.find(Cell{home.x + n % 3 - 1, home.y + n / 3 % 3 - 1, home.z + n / 9 - 1});
-            if (cell == newest.end()) continue;
-            for (int j = cell->second; j >= 0; j = older[size_t(j)]) {
+            const int last =
+                newest.Newest(Cell{home.x + n % 3 - 1, home.y + n / 3 % 3 - 1, home.z + n / 9 - 1});
+            for (int j = last; j >= 0; j = older[size_t(j)]) {
                 const float dx = v.x - distinct[size_t(j)].x, dy = v.y - distinct[size_t(j)].y,
                             dz = v.z - distinct[size_t(j)].z;
                 if ((found < 0 || j < found) && dx * dx + dy * dy + dz * dz < kSharedPositionDistance2)
@@ -434,12 +464,7 @@ std::vector<int> SharedPositions(const DPVertex* vertices, int count, std::vecto
         if (found < 0) {
             found = int(distinct.size());
             distinct.push_back(D3DVECTOR{v.x, v.y, v.z});
-            older.push_back(-1);
-            if (finite) {
-                int& last = newest.try_emplace(home, -1).first->second;
-                older.back() = last;
-                last = found;
-            }
+            older.push_back(finite ? newest.Push(home, found) : -1);
         }
         shareOf[size_t(i)] = found;
     }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <new>
 
 #include "host/win/paths.h"
 #include "quib/platform/debug.h"
@@ -52,17 +54,20 @@ std::string BitmapName(const std::string& name) {
 
 } // namespace
 
-// Little-endian fields of the open file, each read only when it lies before the given limit (the end
-// of its chunk), so that no count or length in the file can make it read past its chunk.
+// Little-endian fields of the file, read whole into memory first, each field taken only when it lies
+// before the given limit (the end of its chunk), so that no count or length in the file can make it
+// read past its chunk.
 class Scene3DS::Reader {
   public:
-    explicit Reader(FILE* file) : file_(file) {}
-
-    // Finds the file's size. False when it cannot be measured.
-    bool Open() {
-        if (std::fseek(file_, 0, SEEK_END) != 0) return false;
-        size_ = std::ftell(file_);
-        return size_ >= 0 && std::fseek(file_, 0, SEEK_SET) == 0;
+    // Reads the whole file. False when it cannot be measured or read.
+    bool Open(FILE* file) {
+        if (std::fseek(file, 0, SEEK_END) != 0) return false;
+        const long size = std::ftell(file);
+        if (size < 0 || std::fseek(file, 0, SEEK_SET) != 0) return false;
+        data_.reset(new (std::nothrow) uint8_t[size_t(size) + 1]); // never a zero-length array
+        if (!data_ || std::fread(data_.get(), 1, size_t(size), file) != size_t(size)) return false;
+        size_ = size;
+        return true;
     }
     long Size() const { return size_; }
     long Position() const { return position_; }
@@ -70,12 +75,13 @@ class Scene3DS::Reader {
     long Left(long limit) const { return limit - position_; }
 
     bool Seek(long to) {
-        if (to < 0 || to > size_ || std::fseek(file_, to, SEEK_SET) != 0) return false;
+        if (to < 0 || to > size_) return false;
         position_ = to;
         return true;
     }
     bool Bytes(uint8_t* out, size_t n, long limit) {
-        if (Left(limit) < long(n) || std::fread(out, 1, n, file_) != n) return false;
+        if (Left(limit) < long(n) || Left(size_) < long(n)) return false;
+        std::memcpy(out, data_.get() + position_, n);
         position_ += long(n);
         return true;
     }
@@ -121,7 +127,7 @@ class Scene3DS::Reader {
     }
 
   private:
-    FILE* file_;
+    std::unique_ptr<uint8_t[]> data_;
     long size_ = 0;
     long position_ = 0;
 };
@@ -132,8 +138,8 @@ int Scene3DS::Load(const char* file) {
         DebugPrintf("_3DS::Load(%s) : can't find file...\n", file ? file : "");
         return 0;
     }
-    Reader in(stream);
-    const bool read = in.Open() && ReadChunks(in);
+    Reader in;
+    const bool read = in.Open(stream) && ReadChunks(in);
     std::fclose(stream);
     AssignDefaultMaterial();
     return read ? 1 : 0;

@@ -3,11 +3,11 @@
 // face materials, material colours, texture map names and object pivots are taken over; cameras,
 // lights, key-frame tracks and other chunks are skipped or read and dropped.
 //
-// The file is read through the host's file lookup (any letter case, backslashes), field by field in
-// little-endian. Nothing in it is trusted: a chunk shorter than its header, reaching past its parent or
-// the file, a string without its terminator inside its chunk or fixed fields that do not fit their chunk
-// refuse the file; counts are cut to what their chunk holds; data chunks that come before their object
-// or material are skipped; faces and face numbers out of range are dropped. The key-frame block is the
+// The file is read whole through the host's file lookup (any letter case, backslashes), then taken
+// field by field in little-endian. Nothing in it is trusted: a chunk shorter than its header, reaching past
+// its parent or the file, a string without its terminator inside its chunk or fixed fields that do not fit
+// their chunk refuse the file; counts are cut to what their chunk holds; data chunks that come before their
+// object or material are skipped; faces and face numbers out of range are dropped. The key-frame block is the
 // exception, as the mesh takes nothing from it but pivots: damage there (a cut tail included, which
 // leaves the main chunk reaching past the file) ends the reading with the mesh read before it; only a
 // chunk shorter than its header still refuses the file there.

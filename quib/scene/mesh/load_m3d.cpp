@@ -4,7 +4,6 @@
 // built, before anything outside the loader changes: a refused file leaves the mesh's geometry and skin
 // and the surface table as they were.
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -12,7 +11,7 @@
 
 #include "host/win/paths.h"
 #include "quib/platform/errors.h"
-#include "quib/scene/math/float_bits.h"
+#include "quib/scene/mesh/corner_weld.h"
 #include "quib/scene/mesh/dp_mesh.h"
 #include "quib/scene/mesh/m3d_file.h"
 #include "quib/scene/textures/surface_table.h"
@@ -20,58 +19,6 @@
 namespace {
 
 constexpr char kUnreadableName[] = "PARENT OBJECT";
-
-// Collects the distinct corners of a sub-mesh in first-occurrence order. Corners are equal when x, y,
-// z, tu and tv all compare equal as floats: -0 equals +0 and a NaN equals nothing. An open-addressing
-// table of vertex indices keeps it linear.
-class VertexWelder {
-  public:
-    explicit VertexWelder(size_t corners) {
-        const size_t most = std::min(corners, size_t(kMaxSubMeshElements) + 1);
-        size_t capacity = 16;
-        while (capacity < 2 * most)
-            capacity *= 2;
-        slots_.assign(capacity, -1);
-        vertices.reserve(std::min(corners, size_t(kMaxSubMeshElements)));
-    }
-
-    // The index of the vertex equal to v, appending v when it is new. -1 when it is new and 65535
-    // vertices are already taken.
-    int Add(const DPVertex& v) {
-        const bool comparable =
-            !(std::isnan(v.x) || std::isnan(v.y) || std::isnan(v.z) || std::isnan(v.tu) || std::isnan(v.tv));
-        size_t slot = 0;
-        if (comparable) {
-            const size_t mask = slots_.size() - 1;
-            for (slot = Hash(v) & mask; slots_[slot] >= 0; slot = (slot + 1) & mask)
-                if (Same(vertices[size_t(slots_[slot])], v)) return slots_[slot];
-        }
-        if (vertices.size() >= size_t(kMaxSubMeshElements)) return -1;
-        const int index = int(vertices.size());
-        vertices.push_back(v);
-        if (comparable) slots_[slot] = index;
-        return index;
-    }
-
-    std::vector<DPVertex> vertices;
-
-  private:
-    static bool Same(const DPVertex& a, const DPVertex& b) {
-        return a.x == b.x && a.y == b.y && a.z == b.z && a.tu == b.tu && a.tv == b.tv;
-    }
-
-    static size_t Hash(const DPVertex& v) {
-        uint64_t h = 0x243F6A8885A308D3ull;
-        for (float value : {v.x, v.y, v.z, v.tu, v.tv}) {
-            value += 0.0f; // -0 and +0 hash alike
-            h = (h ^ FloatBits(value)) * 0x9E3779B97F4A7C15ull;
-            h ^= h >> 29;
-        }
-        return size_t(h);
-    }
-
-    std::vector<int32_t> slots_; // vertex index, -1 for a free slot
-};
 
 // The file name and extension of a bitmap path that may hold a drive and folders.
 const char* TextureFileName(const char* path) {
@@ -171,10 +118,10 @@ int BuildFaces(const M3dModel& model, const M3dObject& object, DPSubMesh& sub) {
         return 0;
     }
     std::vector<DPTriangle> triangles;
-    std::unique_ptr<VertexWelder> welder;
+    std::unique_ptr<CornerWelder> welder;
     try {
         triangles.reserve(kept);
-        welder = std::make_unique<VertexWelder>(3 * kept);
+        welder = std::make_unique<CornerWelder>(3 * kept);
     } catch (const std::bad_alloc&) {
         RegError("MeshObject::CreateDPMesh : can't alloc rmvertices");
         return 0;
@@ -193,7 +140,7 @@ int BuildFaces(const M3dModel& model, const M3dObject& object, DPSubMesh& sub) {
         }
         triangles.push_back(triangle);
     }
-    if (!sub.Init(int(welder->vertices.size()), int(triangles.size()), welder->vertices.data(),
+    if (!sub.Init(int(welder->Vertices().size()), int(triangles.size()), welder->Vertices().data(),
                   triangles.data())) {
         RegError("MeshObject::CreateDPMesh : can't alloc DPSubMesh");
         return 0;

@@ -285,6 +285,28 @@ TEST_F(Load3DSTest, ObjectsSharingAMaterialMergeAndEqualCornersWeldButNaNsNever)
     EXPECT_TRUE(std::isnan(Corner(0, 0, 2).x));
 }
 
+TEST_F(Load3DSTest, MaterialsSharingAnObjectsPointsNumberTheirOwnVertices) {
+    const Bytes file = File(
+        {Material("m1", {0, 0, 0}), Material("m2", {0, 0, 0}),
+         Object("o", {Points({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}),
+                      Faces({{0, 1, 2}, {2, 3, 0}, {0, 1, 3}}, {Group("m1", {0, 2}), Group("m2", {1})})})});
+    ASSERT_EQ(1, Load(file));
+    ASSERT_EQ(2u, mesh_.geometry->count);
+    // m1: points 0, 1, 2, then 3 as they first occur; each triangle reversed.
+    ASSERT_EQ(4, Sub(0).vertexCount);
+    ASSERT_EQ(2, Sub(0).triangleCount);
+    EXPECT_EQ((std::array<uint16_t, 3>{2, 1, 0}), std::to_array(Sub(0).triangles[0].v));
+    EXPECT_EQ((std::array<uint16_t, 3>{3, 1, 0}), std::to_array(Sub(0).triangles[1].v));
+    EXPECT_EQ((Point{0, 0, 1}), Position(Corner(0, 1, 0)));
+    // m2 numbers the points it uses from 0 again: 2, 3, 0.
+    ASSERT_EQ(3, Sub(1).vertexCount);
+    ASSERT_EQ(1, Sub(1).triangleCount);
+    EXPECT_EQ((std::array<uint16_t, 3>{2, 1, 0}), std::to_array(Sub(1).triangles[0].v));
+    EXPECT_EQ((Point{1, 0, 1}), Position(Sub(1).vertices[0]));
+    EXPECT_EQ((Point{0, 0, 1}), Position(Sub(1).vertices[1]));
+    EXPECT_EQ((Point{0, 0, 0}), Position(Sub(1).vertices[2]));
+}
+
 TEST_F(Load3DSTest, PivotShiftsTheObjectByItsRotatedAxes) {
     QuibDebugEnable(1);
     Bytes track = Cat({Words({0}), Bytes(8, 0), Words({50, 0}), // says 50 keys, holds one
