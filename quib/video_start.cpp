@@ -1,6 +1,9 @@
 // The engine's entry for bringing the display up and down: the exported start-ups, the viewport and the
 // shutdown run the platform layer's stages and set up and free the 3D layer's process-wide state in one
-// fixed order. This file sits above both layers, so neither has to know the other for it.
+// fixed order. This file sits above both layers, so neither has to know the other for it. What the 3D
+// layer makes on the DirectX objects during the run (the horizon, the immediate-mode viewport, the default
+// camera) it hands to AddDirectXReleaseStep (quib/platform/directx.h), and ReleaseAllDirectX gives it up
+// at the right point of the release.
 #include "host/win/window.h"
 #include "quib/platform/alloc.h"
 #include "quib/platform/debug.h"
@@ -103,11 +106,12 @@ int QuibSetViewport(int x, int y, int width, int height) {
     return 1;
 }
 
+// The table, the mirrors and the scene go first; ReleaseAllDirectX then runs the 3D layer's release steps
+// as it releases the DirectX objects.
 void QuibFreeDirectX() {
     DeleteSurfaceTable();
     ReleaseMirrorSurfaces();
     FreeScene();
-    RunVideoShutdownSteps();
     ReleaseAllDirectX();
     forget_pipeline_device();
     DumpAllocs();

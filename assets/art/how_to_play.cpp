@@ -22,7 +22,6 @@ constexpr int kGoalRed = 7;
 constexpr int kFloor = 2;
 constexpr int kHole = 27;
 constexpr int kMine = 28;
-constexpr int kWallBlock = 12;
 
 void Tile(Canvas& c, int index, float x, float y, float scale = 1.5f) {
     c.BlitScaled(TileCanvas(index), x, y, scale);

@@ -21,7 +21,7 @@ constexpr float kSlotRadius = 12;
 
 // The page number's digits: 16 x 24 cells, right edge at x 716, top at y 30.
 constexpr int kDigitW = 16, kDigitH = 24;
-constexpr int kNumberRight = 716, kNumberY = 30;
+constexpr int kNumberY = 30;
 
 void Vignette(Canvas& c, float strength) {
     for (int y = 0; y < c.Height(); ++y)

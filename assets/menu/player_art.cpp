@@ -13,7 +13,7 @@ using namespace art;
 namespace {
 
 constexpr int kW = 694, kH = 564;
-constexpr int kPopupX = 53, kPopupY = 18;
+constexpr int kPopupY = 18;
 
 // An input box under a field at screen (x, y) of w x h.
 void InputBox(Canvas& c, int screenY, const char* label) {

@@ -1,11 +1,12 @@
 // The sdl backend: one SDL window shows the program's main window. The 16-bit picture goes into a 5-6-5
-// streaming texture (only the rows that changed are uploaded) and is drawn scaled to the window with its
-// proportions kept: nearest-neighbour, by a whole factor where one fits. Pointer positions are mapped back
+// streaming texture (only the rows that changed are uploaded) and is drawn to fill the window (or the
+// screen) with its proportions kept, sharp: nearest-neighbour by a whole factor where that fills it,
+// otherwise nearest-neighbour up to the largest whole factor into a texture of its own and from there
+// linearly to the final size (picture_fit.h holds the arithmetic). Pointer positions are mapped back
 // through the same scaling into the picture's (= the main window's client) coordinates.
 #include <SDL.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include "host/backend/audio_sdl.h"
 #include "host/backend/backend.h"
 #include "host/backend/hooks.h"
+#include "host/backend/picture_fit.h"
 #include "host/backend/sdl_keymap.h"
 #include "host/backend/sdl_screen.h"
 
@@ -23,6 +25,9 @@ struct SdlScreen {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
+    SDL_Texture* wholeScaled = nullptr; // the picture scaled by the fit's whole factor, as a render target
+    int wholeScaledWidth = 0;
+    int wholeScaledHeight = 0;
     int pictureWidth = 800; // the picture (client area) size, before any frame the window's own
     int pictureHeight = 600;
     int textureWidth = 0;
@@ -38,48 +43,85 @@ struct SdlScreen {
 
 SdlScreen g_screen; // used from the message thread only
 
-// Where the picture lands in the renderer's output: centred, proportions kept, whole factors where they fit.
-SDL_Rect PictureArea() {
+// Where the picture lands in the renderer's output.
+HostPictureFit PictureFit() {
     int outputWidth = 0, outputHeight = 0;
     SDL_GetRendererOutputSize(g_screen.renderer, &outputWidth, &outputHeight);
-    double scale = std::min(outputWidth / static_cast<double>(g_screen.pictureWidth),
-                            outputHeight / static_cast<double>(g_screen.pictureHeight));
-    if (scale >= 1.0) scale = std::floor(scale);
-    int width = std::max(1, static_cast<int>(g_screen.pictureWidth * scale));
-    int height = std::max(1, static_cast<int>(g_screen.pictureHeight * scale));
-    return SDL_Rect{(outputWidth - width) / 2, (outputHeight - height) / 2, width, height};
+    return HostFitPicture(g_screen.pictureWidth, g_screen.pictureHeight, outputWidth, outputHeight);
+}
+
+// Output pixels per window point, across and down (above 1 on screens with more pixels than points).
+void WindowToOutputScale(double* x, double* y) {
+    int windowWidth = 1, windowHeight = 1, outputWidth = 1, outputHeight = 1;
+    SDL_GetWindowSize(g_screen.window, &windowWidth, &windowHeight);
+    SDL_GetRendererOutputSize(g_screen.renderer, &outputWidth, &outputHeight);
+    *x = static_cast<double>(std::max(outputWidth, 1)) / std::max(windowWidth, 1);
+    *y = static_cast<double>(std::max(outputHeight, 1)) / std::max(windowHeight, 1);
 }
 
 // Window point (SDL's mouse coordinates) to picture point, clamped into the picture.
 SDL_Point WindowToPicture(int x, int y) {
     if (!g_screen.renderer) return SDL_Point{x, y};
-    int windowWidth = 1, windowHeight = 1, outputWidth = 1, outputHeight = 1;
-    SDL_GetWindowSize(g_screen.window, &windowWidth, &windowHeight);
-    SDL_GetRendererOutputSize(g_screen.renderer, &outputWidth, &outputHeight);
-    double outputX = x * static_cast<double>(outputWidth) / std::max(windowWidth, 1);
-    double outputY = y * static_cast<double>(outputHeight) / std::max(windowHeight, 1);
-    SDL_Rect area = PictureArea();
-    int pictureX = static_cast<int>(std::floor((outputX - area.x) * g_screen.pictureWidth / area.w));
-    int pictureY = static_cast<int>(std::floor((outputY - area.y) * g_screen.pictureHeight / area.h));
-    return SDL_Point{std::clamp(pictureX, 0, g_screen.pictureWidth - 1),
-                     std::clamp(pictureY, 0, g_screen.pictureHeight - 1)};
+    double scaleX = 1, scaleY = 1;
+    WindowToOutputScale(&scaleX, &scaleY);
+    HostPixelPoint at = HostOutputToPicture(PictureFit(), x * scaleX, y * scaleY);
+    return SDL_Point{at.x, at.y};
+}
+
+// The render target for the whole-factor step of fit, made or remade at its size; NULL when the renderer
+// cannot draw into textures (the picture is then scaled linearly in one step).
+SDL_Texture* WholeScaledTexture(const HostPictureFit& fit) {
+    int width = fit.pictureWidth * fit.wholeFactor, height = fit.pictureHeight * fit.wholeFactor;
+    if (g_screen.wholeScaled && g_screen.wholeScaledWidth == width && g_screen.wholeScaledHeight == height)
+        return g_screen.wholeScaled;
+    if (g_screen.wholeScaled) SDL_DestroyTexture(g_screen.wholeScaled);
+    g_screen.wholeScaled = nullptr;
+    if (!SDL_RenderTargetSupported(g_screen.renderer)) return nullptr;
+    g_screen.wholeScaled =
+        SDL_CreateTexture(g_screen.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, width, height);
+    if (!g_screen.wholeScaled) return nullptr;
+    SDL_SetTextureBlendMode(g_screen.wholeScaled, SDL_BLENDMODE_NONE);
+    g_screen.wholeScaledWidth = width;
+    g_screen.wholeScaledHeight = height;
+    return g_screen.wholeScaled;
+}
+
+// The texture to draw into the fit's area, with its scaling set: the picture itself, nearest-neighbour
+// where the fit is whole and linear where no whole factor above 1 fits; otherwise the picture scaled
+// nearest-neighbour by the whole factor, to be drawn linearly. Done before the window's own drawing.
+SDL_Texture* ScaledSource(const HostPictureFit& fit) {
+    SDL_Texture* source = g_screen.texture;
+    if (!fit.Whole() && fit.wholeFactor > 1) {
+        SDL_Texture* whole = WholeScaledTexture(fit);
+        if (whole && SDL_SetRenderTarget(g_screen.renderer, whole) == 0) {
+            SDL_SetTextureScaleMode(source, SDL_ScaleModeNearest);
+            SDL_RenderCopy(g_screen.renderer, source, nullptr, nullptr);
+            SDL_SetRenderTarget(g_screen.renderer, nullptr);
+            source = whole;
+        }
+    }
+    SDL_SetTextureScaleMode(source, fit.Whole() ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    return source;
 }
 
 void Redraw() {
     if (!g_screen.renderer) return;
+    HostPictureFit fit = PictureFit();
+    SDL_Texture* source = g_screen.texture ? ScaledSource(fit) : nullptr;
     SDL_SetRenderDrawColor(g_screen.renderer, 0, 0, 0, 255);
     SDL_RenderClear(g_screen.renderer);
-    if (g_screen.texture) {
-        SDL_Rect area = PictureArea();
-        SDL_RenderCopy(g_screen.renderer, g_screen.texture, nullptr, &area);
-    }
+    SDL_Rect area{fit.x, fit.y, fit.width, fit.height};
+    if (source) SDL_RenderCopy(g_screen.renderer, source, nullptr, &area);
     SDL_RenderPresent(g_screen.renderer);
 }
 
 void DestroyScreen() {
+    if (g_screen.wholeScaled) SDL_DestroyTexture(g_screen.wholeScaled);
     if (g_screen.texture) SDL_DestroyTexture(g_screen.texture);
     if (g_screen.renderer) SDL_DestroyRenderer(g_screen.renderer);
     if (g_screen.window) SDL_DestroyWindow(g_screen.window);
+    g_screen.wholeScaled = nullptr;
+    g_screen.wholeScaledWidth = g_screen.wholeScaledHeight = 0;
     g_screen.texture = nullptr;
     g_screen.renderer = nullptr;
     g_screen.window = nullptr;
@@ -202,14 +244,10 @@ void ShowPointer(bool visible) {
 
 void WarpMouse(int x, int y) {
     if (!g_screen.window || !g_screen.renderer) return;
-    int windowWidth = 1, windowHeight = 1, outputWidth = 1, outputHeight = 1;
-    SDL_GetWindowSize(g_screen.window, &windowWidth, &windowHeight);
-    SDL_GetRendererOutputSize(g_screen.renderer, &outputWidth, &outputHeight);
-    SDL_Rect area = PictureArea();
-    double outputX = area.x + (x + 0.5) * area.w / g_screen.pictureWidth;
-    double outputY = area.y + (y + 0.5) * area.h / g_screen.pictureHeight;
-    SDL_WarpMouseInWindow(g_screen.window, static_cast<int>(outputX * windowWidth / std::max(outputWidth, 1)),
-                          static_cast<int>(outputY * windowHeight / std::max(outputHeight, 1)));
+    double scaleX = 1, scaleY = 1;
+    WindowToOutputScale(&scaleX, &scaleY);
+    HostPixelPoint at = HostPictureToOutput(PictureFit(), x, y);
+    SDL_WarpMouseInWindow(g_screen.window, static_cast<int>(at.x / scaleX), static_cast<int>(at.y / scaleY));
 }
 
 // Echoed to the standard error first, so that a box on a machine without a screen is not lost.

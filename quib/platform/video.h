@@ -17,14 +17,3 @@ void SetWindowGeometry(int x, int y);
 void PlaceClientOrigin(HWND window);
 // True when the window shows some of the back buffer (both rectangles non-empty).
 bool WindowIsVisible();
-
-// Other parts of the engine that hold objects made on the display (fonts, bitmaps, input) may register a
-// step that gives them up; QuibFreeDirectX runs the steps, in registration order, after the scene is freed
-// and before the DirectX objects are released. Registering a step twice keeps one. Returns 0 when the
-// list is full.
-typedef void (*VideoShutdownStep)();
-int AddVideoShutdownStep(VideoShutdownStep step);
-// Runs the registered steps, in registration order (QuibFreeDirectX).
-void RunVideoShutdownSteps();
-// Forgets every registered step (tests).
-void ClearVideoShutdownSteps();

@@ -1,10 +1,9 @@
-// The exported display functions around the start-up: the instance, window geometry, the shutdown steps,
-// and the objects lent to the programs. The start-up and shutdown themselves are in quib/video_start.cpp.
+// The exported display functions around the start-up: the instance, window geometry and the objects lent
+// to the programs. The start-up and shutdown themselves are in quib/video_start.cpp.
 #include "host/gdi/dc.h"
 #include "host/win/system.h"
 #include "host/win/window.h"
 #include "quib/platform/directx.h"
-#include "quib/platform/step_list.h"
 #include "quib/platform/video.h"
 #include "quib/quib.h"
 
@@ -13,9 +12,6 @@ RECT g_WindowRect = {};
 RECT g_SourceRect = {};
 
 namespace {
-
-constexpr int kMaxShutdownSteps = 8;
-StepList<kMaxShutdownSteps> s_shutdownSteps;
 
 void DesktopSize(int& width, int& height) {
     HDC screen = GetDC(nullptr);
@@ -68,18 +64,6 @@ void PlaceClientOrigin(HWND window) {
 bool WindowIsVisible() {
     return g_WindowRect.left < g_WindowRect.right && g_WindowRect.top < g_WindowRect.bottom &&
            g_SourceRect.left < g_SourceRect.right && g_SourceRect.top < g_SourceRect.bottom;
-}
-
-int AddVideoShutdownStep(VideoShutdownStep step) {
-    return s_shutdownSteps.Add(step);
-}
-
-void RunVideoShutdownSteps() {
-    s_shutdownSteps.Run();
-}
-
-void ClearVideoShutdownSteps() {
-    s_shutdownSteps.Clear();
 }
 
 void QuibSetInstance(HINSTANCE instance) {

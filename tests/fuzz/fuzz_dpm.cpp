@@ -1,7 +1,8 @@
 // Fuzz target for the .dpm terrain reader: the input becomes a file that a tile loads (no display, so
-// the named texture is not looked for). A file the reader accepts must hold a grid the tile can use
-// and save back to the same bytes (the name's unused tail zeroed, the normals as the tile computes
-// them); the saved file must load and save again unchanged. The loaded tile then answers ground
+// the named texture is not looked for). A file the reader accepts must begin with a grid the tile can
+// use (whatever follows the triangles is not read) and save back to that grid's bytes, without what
+// followed (the name's unused tail zeroed, the normals as the tile computes them); the saved file must
+// load and save again unchanged. The loaded tile then answers ground
 // queries and builds its coarser versions and border heights. A refused file must leave the tile
 // as it was. A crash, sanitizer report or broken promise (abort) is a finding.
 #include <cstdint>
@@ -77,13 +78,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Require(DpmGridFits(tile.m_cols, tile.m_rows), "the grid fits 16-bit counts");
     Require(tile.m_geo->subMeshes[0].vertexCount == (tile.m_cols + 1) * (tile.m_rows + 1),
             "the grid's vertices");
-    Require(size == 300 + 32 * size_t(tile.m_geo->subMeshes[0].vertexCount) +
-                        6 * size_t(tile.m_geo->subMeshes[0].triangleCount),
-            "the file is the grid");
+    const size_t grid = kDpmHeaderBytes + kDpmVertexBytes * size_t(tile.m_geo->subMeshes[0].vertexCount) +
+                        kDpmTriangleBytes * size_t(tile.m_geo->subMeshes[0].triangleCount);
+    Require(grid <= size, "the grid is the file's beginning");
 
     Require(tile.Save(saved.c_str()) == 1, "a loaded tile saves");
     const std::vector<uint8_t> first = testsupport::ReadBytes(saved);
-    Require(first.size() == size && first == Expected(data, size, first), "saved as read");
+    Require(first.size() == grid && first == Expected(data, grid, first),
+            "saved as read, without what followed");
     Terrain copy(nullptr, nullptr);
     Require(copy.Load(saved.c_str()) == 1, "a saved tile loads");
     Require(copy.Save(again.c_str()) == 1, "a reloaded tile saves");

@@ -71,8 +71,7 @@ class Surface16 {
 class Surface8 {
   public:
     Surface8(int width, int height, const std::vector<PALETTEENTRY>& palette, bool withPalette = true)
-        : width_(width), height_(height), pitch_(width + 5),
-          pixels_(static_cast<size_t>(pitch_) * height, 0xEE), palette_(palette) {
+        : pitch_(width + 5), pixels_(static_cast<size_t>(pitch_) * height, 0xEE), palette_(palette) {
         palette_.resize(256, PALETTEENTRY{0, 0, 0, 0});
         HostPixelTarget target{};
         target.pixels = pixels_.data();
@@ -91,7 +90,7 @@ class Surface8 {
     BYTE at(int x, int y) const { return pixels_[static_cast<size_t>(y) * pitch_ + x]; }
 
   private:
-    int width_, height_, pitch_;
+    int pitch_;
     std::vector<BYTE> pixels_;
     std::vector<PALETTEENTRY> palette_;
     HDC dc_ = nullptr;

@@ -3,6 +3,7 @@
 // host -> quib (platform below the 3D layer's floors) -> sound and framework -> tessary and lobbit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <regex>
@@ -20,8 +21,9 @@ using sourcetree::ReadAll;
 using sourcetree::SourceRoot;
 
 // One row of the matrix. An area is a folder ("quib/platform/", its subfolders included unless they have
-// a row of their own) or the files of one kind directly in a folder ("quib/*.h"). mayInclude lists the
-// other areas its files may include, separated by blanks; "*" allows anything.
+// a row of their own), the files of one kind directly in a folder ("quib/*.h") or the files of one name
+// directly in a folder ("framework/page.*": page.h and page.cpp). mayInclude lists the other areas its
+// files may include, separated by blanks; "*" allows anything.
 struct AreaRule {
     std::string area;
     std::string mayInclude;
@@ -42,6 +44,11 @@ const std::string kPipeline = "quib/scene/pipeline/ " + kMesh;
 const std::string kObjects = "quib/scene/objects/ " + kPipeline;
 const std::string kWorld = "quib/scene/world/ " + kObjects;
 const std::string kApi = "quib/scene/api/ " + kWorld;
+// What the framework's pages may include: the rest of the framework (images, animations, fonts, the clock,
+// sounds, scores, ...) and what it may include. The programs may include the pages as well.
+const std::string kFramework = "framework/ sound/ quib/*.h " + kHostApi;
+const std::string kFrameworkPages =
+    "framework/page.* framework/page_manager.* framework/popup.* " + kFramework;
 
 const std::vector<AreaRule>& Matrix() {
     static const std::vector<AreaRule> rules = {
@@ -52,7 +59,10 @@ const std::vector<AreaRule>& Matrix() {
         {"host/gdi/", "host/win/ host/backend/ host/base/"},
         {"host/ddraw/", "host/gdi/ host/win/ host/backend/ host/base/"},
         {"host/d3d/", "host/ddraw/ host/backend/ host/base/"},
-        {"host/rm/", "host/d3d/ host/ddraw/ host/gdi/ host/win/ host/base/"},
+        {"host/rm/", "host/rm/x_import_flat.* host/d3d/ host/ddraw/ host/gdi/ host/win/ host/base/"},
+        // The ".x" helper program shares only the flat form of a model with the host library.
+        {"host/rm/x_import_flat.*", "host/d3d/"},
+        {"host/rm/ximport_helper/", "host/rm/x_import_flat.*"},
         {"host/dinput/", "host/win/ host/backend/ host/base/"},
         {"host/dsound/", "host/win/ host/backend/ host/base/"},
         {"host/mm/", "host/dsound/ host/win/ host/backend/ host/base/"},
@@ -72,8 +82,13 @@ const std::vector<AreaRule>& Matrix() {
         // The libraries and programs above the engine.
         {"sound/", kHostApi},
         {"framework/", "sound/ quib/*.h " + kHostApi},
-        {"tessary/", "framework/ sound/ quib/*.h " + kHostApi},
-        {"lobbit/", "framework/ sound/ quib/*.h " + kHostApi},
+        {"framework/page.*", kFramework},
+        {"framework/page_manager.*", "framework/page.* " + kFramework},
+        {"framework/popup.*", "framework/page.* " + kFramework},
+        // The game's model knows neither the game's pages nor the framework's.
+        {"tessary/model/", "framework/ quib/*.h host/win/ host/ddraw/"},
+        {"tessary/", "tessary/model/ " + kFrameworkPages},
+        {"lobbit/", kFrameworkPages},
         // Outside the layers: tests, benchmarks, tools and the asset generators may include anything.
         {"tests/", "*"},
         {"bench/", "*"},
@@ -95,12 +110,14 @@ std::vector<std::string> Words(const std::string& text) {
 // area's folder, 0 when it does not belong.
 size_t MatchLength(const std::string& area, const fs::path& file) {
     const std::string path = file.generic_string();
-    const size_t star = area.find("/*.");
-    if (star == std::string::npos) return path.rfind(area, 0) == 0 ? area.size() : 0;
-    const std::string folder = area.substr(0, star);
-    const std::string extension = area.substr(star + 2);
-    return file.parent_path().generic_string() == folder && file.extension() == extension ? folder.size() + 1
-                                                                                          : 0;
+    const std::string folder = fs::path(area).parent_path().generic_string();
+    const std::string name = fs::path(area).filename().generic_string();
+    const bool inFolder = file.parent_path().generic_string() == folder;
+    if (name.rfind("*.", 0) == 0)
+        return inFolder && file.extension() == name.substr(1) ? folder.size() + 1 : 0;
+    if (name.size() > 2 && name.compare(name.size() - 2, 2, ".*") == 0)
+        return inFolder && file.stem() == name.substr(0, name.size() - 2) ? area.size() : 0;
+    return path.rfind(area, 0) == 0 ? area.size() : 0;
 }
 
 // The area of file: the row with the longest matching folder; NULL when no row holds it.
@@ -188,7 +205,10 @@ TEST(IncludeMatrix, RulesFollowTheLayers) {
         {"host/d3d/device.cpp", "host/ddraw/surface.h", true},
         {"host/win/window.cpp", "host/gdi/dc.h", false},
         {"host/win/window.cpp", "host/win/window.h", true},
-        {"host/rm/ximport_helper/main.cpp", "host/rm/d3drm.h", true},
+        {"host/rm/ximport_helper/main.cpp", "host/rm/x_import_flat.h", true},
+        {"host/rm/ximport_helper/main.cpp", "host/rm/d3drm.h", false},
+        {"host/rm/x_import_spawn.cpp", "host/rm/x_import_flat.h", true},
+        {"host/rm/x_import.cpp", "host/rm/ximport_helper/x_import_assimp.h", false},
         {"quib/platform/video_api.cpp", "quib/scene/frames/frame.h", false},
         {"quib/platform/video_api.cpp", "host/backend/backend.h", false},
         {"quib/quib.h", "quib/scene/mesh/dp_mesh.h", false},
@@ -201,6 +221,15 @@ TEST(IncludeMatrix, RulesFollowTheLayers) {
         {"framework/page.cpp", "sound/quibsound.h", true},
         {"sound/sound_device.cpp", "framework/page.h", false},
         {"tessary/model/level_io.cpp", "lobbit/title_page.h", false},
+        {"tessary/model/ball.cpp", "tessary/game_program.h", false},
+        {"tessary/model/ball.cpp", "framework/page.h", false},
+        {"tessary/model/level_editor.cpp", "framework/popup.h", false},
+        {"tessary/model/explosion.cpp", "framework/animation.h", true},
+        {"tessary/main_page.cpp", "tessary/model/tile_grid.h", true},
+        {"tessary/main_page.cpp", "framework/page_manager.h", true},
+        {"framework/popup.cpp", "framework/page.h", true},
+        {"framework/animation.cpp", "framework/page.h", false},
+        {"lobbit/title_page.cpp", "framework/popup.h", true},
         {"tests/quib/test_x.cpp", "quib/scene/api/any.h", true},
         // Helpers, benchmarks, fuzz targets and tools sit outside the layers; the layers never reach them.
         {"host/d3d/raster_lanes.h", "host/d3d/raster_pixel.h", true},
@@ -218,13 +247,15 @@ TEST(IncludeMatrix, RulesFollowTheLayers) {
             << c.from << " -> " << c.target << ": " << Violation(c.from, c.target);
 }
 
-TEST(IncludeMatrix, EveryAreaExistsAndListsOnlyAreasOfTheMatrix) {
-    const fs::path root = SourceRoot();
+TEST(IncludeMatrix, EveryAreaHoldsCodeAndListsOnlyAreasOfTheMatrix) {
+    const std::vector<fs::path> files = CodeFiles(SourceRoot());
     std::set<std::string> areas;
     for (const AreaRule& rule : Matrix()) {
         EXPECT_TRUE(areas.insert(rule.area).second) << rule.area << " has two rows";
-        const std::string folder = rule.area.substr(0, rule.area.find("/*."));
-        EXPECT_TRUE(fs::is_directory(root / folder)) << rule.area << " names no folder of the tree";
+        const bool holdsCode = std::any_of(files.begin(), files.end(), [&](const fs::path& file) {
+            return MatchLength(rule.area, file) > 0;
+        });
+        EXPECT_TRUE(holdsCode) << rule.area << " names no code of the tree";
     }
     for (const AreaRule& rule : Matrix())
         for (const std::string& allowed : Words(rule.mayInclude))

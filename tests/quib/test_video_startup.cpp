@@ -538,22 +538,31 @@ TEST_F(VideoStartupTest, StartAtTheWindowsClientSize) {
     EXPECT_EQ(640, int(g_SourceRect.right));
 }
 
-TEST_F(VideoStartupTest, ShutdownStepsRunBeforeTheDriverObjectsGo) {
-    static bool ranWithDriver = false;
-    static int runs = 0;
-    ranWithDriver = false;
-    runs = 0;
-    auto step = [] {
-        runs++;
-        ranWithDriver = g_lpDD != nullptr && g_lpScene == nullptr;
+// The steps stay registered for the rest of the run; they only note what they saw.
+TEST_F(VideoStartupTest, ReleaseStepsRunAtTheirPointsOfTheRelease) {
+    static int beforeRuns = 0, afterRuns = 0;
+    static bool beforeSawInterfaces = false, afterSawOnlyTheDriver = false;
+    auto before = [] {
+        beforeRuns++;
+        beforeSawInterfaces = g_lpD3DRMViewport != nullptr && g_lpPrimary != nullptr;
     };
-    ASSERT_EQ(1, AddVideoShutdownStep(step));
-    ASSERT_EQ(1, AddVideoShutdownStep(step)); // kept once
+    auto after = [] {
+        afterRuns++;
+        afterSawOnlyTheDriver = g_lpPrimary == nullptr && g_lpBackBuffer == nullptr &&
+                                g_lpClipper == nullptr && g_lpDD != nullptr;
+    };
+    EXPECT_EQ(0, AddDirectXReleaseStep(DirectXReleasePoint::kBeforeInterfaces, nullptr));
+    ASSERT_EQ(1, AddDirectXReleaseStep(DirectXReleasePoint::kBeforeInterfaces, before));
+    ASSERT_EQ(1, AddDirectXReleaseStep(DirectXReleasePoint::kBeforeInterfaces, before)); // kept once
+    ASSERT_EQ(1, AddDirectXReleaseStep(DirectXReleasePoint::kSurfacesReleased, after));
     HWND window = MakeWindow();
     ASSERT_EQ(1, QuibInitDirectX(window, 800, 600)) << ErrorText();
+    beforeRuns = afterRuns = 0; // the start-up's own release of an earlier state ran them too
     QuibFreeDirectX();
-    EXPECT_EQ(1, runs);
-    EXPECT_TRUE(ranWithDriver);
+    EXPECT_EQ(1, beforeRuns);
+    EXPECT_EQ(1, afterRuns);
+    EXPECT_TRUE(beforeSawInterfaces);
+    EXPECT_TRUE(afterSawOnlyTheDriver);
 }
 
 TEST_F(VideoStartupTest, D3DCapsAndDeviceUpdateAreSafeBeforeStartUp) {

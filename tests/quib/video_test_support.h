@@ -86,7 +86,6 @@ class VideoTest : public LogFolderTest {
         g_lpChosenDDGuid = nullptr;
         g_ChosenDDName[0] = '\0';
         QuibShowFPS(0);
-        ClearVideoShutdownSteps();
         FlipResetFrameRateForTests();
         HostDDrawObjectCounts live = HostDDrawLiveObjects();
         EXPECT_EQ(0, live.directDraws);

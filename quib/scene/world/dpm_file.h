@@ -3,7 +3,8 @@
 //   0 origin x, 4 origin y, 8 origin z, 12 size x, 16 size z, 20 centre x, 24 centre z (float32);
 //   28 cols, 32 rows (int32); 36 texture name (256 bytes, NUL-terminated); 292 vertex count V,
 //   296 triangle count T (uint32); 300 V vertices of eight float32 (x, y, z, tu, tv, nx, ny, nz);
-//   then T triangles of three uint16 vertex indices. Nothing follows the triangles.
+//   then T triangles of three uint16 vertex indices. Nothing is written after the triangles, and
+//   whatever follows them in a file is not read.
 // Fields are read and written one by one, so the layout does not depend on the compiler's structures.
 #pragma once
 

@@ -18,8 +18,6 @@ using namespace video_test;
 
 namespace {
 
-const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-
 class ViewTransformTest : public testsupport::ViewportTest {
   protected:
     void SetUp() override {
