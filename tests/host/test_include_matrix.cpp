@@ -59,10 +59,13 @@ const std::vector<AreaRule>& Matrix() {
         {"host/gdi/", "host/win/ host/backend/ host/base/"},
         {"host/ddraw/", "host/gdi/ host/win/ host/backend/ host/base/"},
         {"host/d3d/", "host/ddraw/ host/backend/ host/base/"},
-        {"host/rm/", "host/rm/x_import_flat.* host/d3d/ host/ddraw/ host/gdi/ host/win/ host/base/"},
-        // The ".x" helper program shares only the flat form of a model with the host library.
-        {"host/rm/x_import_flat.*", "host/d3d/"},
-        {"host/rm/ximport_helper/", "host/rm/x_import_flat.*"},
+        {"host/rm/", "host/rm/x_import_flat.* host/rm/mesh_corner.* host/d3d/ host/ddraw/ host/gdi/ "
+                     "host/win/ host/base/"},
+        // The ".x" helper program shares only the flat form of a model, with its face corners, with the
+        // host library.
+        {"host/rm/mesh_corner.*", ""},
+        {"host/rm/x_import_flat.*", "host/rm/mesh_corner.* host/d3d/"},
+        {"host/rm/ximport_helper/", "host/rm/x_import_flat.* host/rm/mesh_corner.*"},
         {"host/dinput/", "host/win/ host/backend/ host/base/"},
         {"host/dsound/", "host/win/ host/backend/ host/base/"},
         {"host/mm/", "host/dsound/ host/win/ host/backend/ host/base/"},
