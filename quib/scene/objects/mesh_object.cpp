@@ -10,6 +10,7 @@
 #include "quib/scene/mesh/dp_mesh.h"
 #include "quib/scene/mesh/material.h"
 #include "quib/scene/objects/display_list.h"
+#include "quib/scene/objects/scene_render.h"
 #include "quib/scene/pipeline/scene_fog.h"
 
 namespace {
@@ -126,6 +127,7 @@ MeshObject::~MeshObject() {
     DisplayList::RemoveEverywhere(this);
     VisualList::RemoveEverywhere(this);
     ChildList::RemoveEverywhere(this);
+    ForgetQueuedRenderObject(this);
     FreeVisualLists();
     // The frame leaves the scene with the object (the parent it has now: a parent object freed first
     // has let go of it already); the reference is given up once, and ~Frame finds the pointer cleared.

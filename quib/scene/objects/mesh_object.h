@@ -15,7 +15,8 @@
 //
 // A freed object leaves every display list that holds it, every parent that holds it as a child
 // (child_list.h), and every host and level of detail that holds it as a visual or detail visual
-// (visual_list.h); a host draws the geometry its visual shows now.
+// (visual_list.h), and this frame's queue of objects to draw (scene_render.h); a host draws the
+// geometry its visual shows now.
 //
 // The 41 virtual operations keep their order: derived objects override them by position.
 #pragma once

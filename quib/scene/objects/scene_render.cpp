@@ -222,6 +222,13 @@ MeshObject* QueuedRenderObject(int i) {
     return i >= 0 && i < g_RenderObjectCount ? g_RenderObjects[i] : nullptr;
 }
 
+void ForgetQueuedRenderObject(MeshObject* object) {
+    int kept = 0;
+    for (int i = 0; i < g_RenderObjectCount; ++i)
+        if (g_RenderObjects[i] != object) g_RenderObjects[kept++] = g_RenderObjects[i];
+    g_RenderObjectCount = kept;
+}
+
 int QuibRenderScene() {
     return RenderScene();
 }

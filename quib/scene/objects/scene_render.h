@@ -17,6 +17,9 @@ class MeshObject;
 // (NULL outside 0..count-1).
 int QueuedRenderObjectCount();
 MeshObject* QueuedRenderObject(int i);
+// Takes every queued occurrence of object out of this frame's queue, the others keeping their order, so
+// that an object freed after QuibRenderObject is not drawn. MeshObject's destructor calls it.
+void ForgetQueuedRenderObject(MeshObject* object);
 
 // Deletes the horizon the display-list path made, then releases the scene's root and players frames
 // (logged, quib/scene/frames/scene3d_state.h); the cameras stay.

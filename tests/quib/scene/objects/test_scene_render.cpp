@@ -88,6 +88,19 @@ TEST(RenderQueueTest, TheThousandAndFirstObjectIsRefused) {
     QuibBeginScene();
 }
 
+TEST(RenderQueueTest, AFreedObjectLeavesTheQueueAndTheOthersKeepTheirOrder) {
+    MeshObject first(nullptr, nullptr), last(nullptr, nullptr);
+    MeshObject* freed = new MeshObject(nullptr, nullptr);
+    QuibBeginScene();
+    for (MeshObject* object : {freed, &first, freed, &last})
+        ASSERT_EQ(1, QuibRenderObject(object));
+    QuibFreeObject(freed);
+    ASSERT_EQ(2, QueuedRenderObjectCount());
+    EXPECT_EQ(&first, QueuedRenderObject(0));
+    EXPECT_EQ(&last, QueuedRenderObject(1));
+    QuibBeginScene();
+}
+
 TEST(TextureCallbackTest, AMissingTextureFailsWithoutTouchingTheName) {
     char name[] = "x";
     IDirect3DRMTexture* texture = nullptr;
