@@ -99,17 +99,6 @@ template <bool kZ, bool k555> void PlainSpans(const SpanJob& job, int y, const S
     });
 }
 
-// The blend mode of the pipeline's factors, or -1 when no kernel covers them.
-int BlendModeOf(const PixelPipeline& p) {
-    if (!p.blend) return kBlendNone;
-    if (p.srcBlend == D3DBLEND_BOTHSRCALPHA) return kBlendAlpha;
-    if (p.srcBlend == D3DBLEND_ONE && p.destBlend == D3DBLEND_ZERO) return kBlendNone;
-    if (p.srcBlend == D3DBLEND_SRCALPHA && p.destBlend == D3DBLEND_INVSRCALPHA) return kBlendAlpha;
-    if (p.srcBlend == D3DBLEND_ONE && p.destBlend == D3DBLEND_ONE) return kBlendAdd;
-    if (p.srcBlend == D3DBLEND_ZERO && p.destBlend == D3DBLEND_SRCCOLOR) return kBlendMultiply;
-    return -1;
-}
-
 } // namespace
 
 uint32_t LiveAttributes(const PixelPipeline& p, const RasterTexture* texture) {
@@ -130,11 +119,7 @@ void SetFastSpans(bool on) {
 SpanKernel ChooseSpanKernel(const PixelPipeline& p, const RasterTexture* texture,
                             const RasterTarget& target) {
     if (!g_fastSpans) return &GeneralSpans;
-    DepthMode depth = kDepthOff;
-    if (p.depthTest) {
-        if (p.depthFunc != D3DCMP_LESSEQUAL) return &GeneralSpans;
-        depth = p.depthWrite ? kDepthWrite : kDepthTestOnly;
-    }
+    if (p.depthTest && p.depthFunc != D3DCMP_LESSEQUAL) return &GeneralSpans;
     // The lane loops address texels with 16-bit multiply-adds: sides and pitch below 32768 texels, the
     // pitch positive and whole texels.
     if (texture &&
@@ -149,16 +134,16 @@ SpanKernel ChooseSpanKernel(const PixelPipeline& p, const RasterTexture* texture
     // The plain loop for untextured drawing, the copy for decal texels laid out as the target, the
     // state kernels for the rest.
     const bool plain = !fog && blend == kBlendNone && !p.specular;
-    if (plain && !texture && depth != kDepthTestOnly) {
-        if (depth == kDepthWrite) return target.is555 ? &PlainSpans<true, true> : &PlainSpans<true, false>;
+    if (plain && !texture && (!p.depthTest || p.depthWrite)) {
+        if (p.depthTest) return target.is555 ? &PlainSpans<true, true> : &PlainSpans<true, false>;
         return target.is555 ? &PlainSpans<false, true> : &PlainSpans<false, false>;
     }
     SpanKernel kernel;
     if (plain && texture && p.decal && !p.bilinear && texture->sameLayoutMask) {
-        kernel = CopyKernel(depth);
+        kernel = CopyKernel(p.depthTest);
     } else {
         const TexMode texturing = !texture ? kTexNone : (p.decal ? kTexDecal : kTexModulate);
-        kernel = StateKernel(depth, texturing, texture && p.bilinear, fog, BlendMode(blend));
+        kernel = StateKernel(p.depthTest, texturing, texture && p.bilinear, fog, blend != kBlendNone);
     }
     return kernel ? kernel : &GeneralSpans;
 }

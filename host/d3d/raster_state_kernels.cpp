@@ -1,9 +1,12 @@
 // One four-lane loop for every state, in named steps: the ramps of a row, then for each group of four
 // pixels the depth test, the texture sample (with the colour key), the texture blend and specular, fog,
 // the blend with the target and the write. Pixels that fail the depth test or are keyed keep their
-// colour and depth. The state's flags are template parameters; specular, the target's layout and where
-// blending's alpha and fog's depth come from are read at run time. The state is set up once per
-// triangle, the ramps once per row.
+// colour and depth. The flags that change most of a group's work are template parameters (depth test,
+// texturing, filtering, fog, blending); the rest is read at run time: whether depth is written, which
+// blend factors, specular, the target's layout and where blending's alpha and fog's depth come from
+// (depth tested without writing and the additive and multiplying blends are rare; as flags they cost
+// no measurable speed and spare two thirds of the instances). The state is set up once per triangle,
+// the ramps once per row.
 #include "host/d3d/raster_state_kernels.h"
 
 #include <algorithm>
@@ -135,12 +138,12 @@ struct FogLanes {
 };
 
 // A kernel's state flags and what follows from them.
-template <int kD, int kT, bool kBi, bool kFog, int kB> struct KernelState {
-    static constexpr int depth = kD;
+template <bool kZ, int kT, bool kBi, bool kFog, bool kBlend> struct KernelState {
+    static constexpr bool depthTest = kZ;
     static constexpr int texturing = kT;
     static constexpr bool bilinear = kBi;
     static constexpr bool fog = kFog;
-    static constexpr int blend = kB;
+    static constexpr bool blended = kBlend;
     static constexpr bool textured = kT != kTexNone;
     // The vertices' colour is read: untextured, or modulating the texels.
     static constexpr bool diffuse = kT == kTexNone || kT == kTexModulate;
@@ -156,6 +159,8 @@ template <class S> struct TriangleSetup {
     TextureLanes texture;
     FogLanes fog;
     LaneSteps steps[kAttributeCount];
+    bool depthWrite;
+    BlendMode blend;
     bool specular;
     bool textureAlpha; // blending reads the texture's alpha (255 without an alpha channel)
     bool vertexAlpha;  // blending reads the vertices' alpha
@@ -163,9 +168,10 @@ template <class S> struct TriangleSetup {
 
     explicit TriangleSetup(const SpanJob& j)
         : job(j), layout(j.target->is555), texture(S::textured ? TextureLanes(j) : TextureLanes{}),
-          fog(*j.pipeline), specular(j.pipeline->specular),
-          textureAlpha(S::textured && (S::decalLike || j.texture->hasAlpha)),
-          vertexAlpha(S::blend == kBlendAlpha && !textureAlpha),
+          fog(*j.pipeline), depthWrite(j.pipeline->depthWrite),
+          blend(S::blended ? BlendMode(BlendModeOf(*j.pipeline)) : kBlendNone),
+          specular(j.pipeline->specular), textureAlpha(S::textured && (S::decalLike || j.texture->hasAlpha)),
+          vertexAlpha(blend == kBlendAlpha && !textureAlpha),
           fogFromQ(S::textured && j.pipeline->perspective) {
         for (int k = 0; k < kAttributeCount; ++k)
             if ((j.live >> k) & 1) steps[k] = LaneSteps(j, k);
@@ -183,7 +189,7 @@ template <class S> struct RowRamps {
     [[gnu::always_inline]] RowRamps(const TriangleSetup<S>& s, const RowWalk& rows, int x0, int n)
         : setup(s) {
         const SpanJob& job = s.job;
-        if (S::depth != kDepthOff) z = Ramp4(job, rows, kDepth, x0, n, s.steps[kDepth]);
+        if (S::depthTest) z = Ramp4(job, rows, kDepth, x0, n, s.steps[kDepth]);
         if (S::diffuse) {
             r = Ramp4(job, rows, kRed, x0, n, s.steps[kRed]);
             g = Ramp4(job, rows, kGreen, x0, n, s.steps[kGreen]);
@@ -204,7 +210,7 @@ template <class S> struct RowRamps {
     }
     // Moves every ramp on to the next group.
     [[gnu::always_inline]] void Next() {
-        if (S::depth != kDepthOff) z.Next();
+        if (S::depthTest) z.Next();
         if (S::diffuse) {
             r.Next();
             g.Next();
@@ -293,7 +299,7 @@ template <class S>
         w = TexelLanes(ramps, u, v);
         const Colour4 texel = Sample(s, u, v, pass);
         if (s.texture.keyed && !_mm_movemask_epi8(pass)) return false;
-        if (S::blend == kBlendAlpha && s.textureAlpha) alpha = TexelAlpha(s, texel);
+        if (s.blend == kBlendAlpha && s.textureAlpha) alpha = TexelAlpha(s, texel);
         if (S::decalLike) {
             colour = texel;
         } else {
@@ -323,28 +329,34 @@ template <class S>
     ramps.setup.fog.Mix(colour, depth);
 }
 
-// The group's colour blended with the target's (dest) by the state's factors.
-template <int kB>
-[[gnu::always_inline]] inline void Blend(const Colour4& dest, __m128i alpha, Colour4& colour) {
-    if (kB == kBlendAlpha) {
+// The group's colour blended with the target's (dest) by the blend mode's factors.
+[[gnu::always_inline]] inline void Blend(BlendMode mode, const Colour4& dest, __m128i alpha,
+                                         Colour4& colour) {
+    switch (mode) {
+    case kBlendAlpha: {
         const __m128i k = Pair(alpha), rest = _mm_sub_epi16(_mm_set1_epi16(255), k);
         colour.rb = MixLanes(colour.rb, k, dest.rb, rest);
         colour.ag = MixLanes(colour.ag, k, dest.ag, rest);
-    } else if (kB == kBlendAdd) {
+        break;
+    }
+    case kBlendAdd:
         colour.rb = AddClampLanes(colour.rb, dest.rb);
         colour.ag = AddClampLanes(colour.ag, dest.ag);
-    } else if (kB == kBlendMultiply) {
+        break;
+    case kBlendMultiply:
         colour.rb = Mul255Lanes(dest.rb, colour.rb);
         colour.ag = Mul255Lanes(dest.ag, colour.ag);
+        break;
+    case kBlendNone: break;
     }
 }
 
 // Writes the passing lanes' pixels (and depths, when the state writes them); the others keep theirs.
 template <class S, bool kTail>
-[[gnu::always_inline]] inline void Write(const GroupAt& at, __m128i pass, __m128i pixels, __m128i old,
-                                         const DepthLanes& depth) {
+[[gnu::always_inline]] inline void Write(const TriangleSetup<S>& s, const GroupAt& at, __m128i pass,
+                                         __m128i pixels, __m128i old, const DepthLanes& depth) {
     Store4<kTail>(at.pixels, Select(pass, pixels, old), at.lanes);
-    if (S::depth == kDepthWrite) Store4<kTail>(at.depths, Select(pass, depth.z, depth.stored), at.lanes);
+    if (S::depthTest && s.depthWrite) Store4<kTail>(at.depths, Select(pass, depth.z, depth.stored), at.lanes);
 }
 
 // The decal copy: the nearest texels' colour bits (laid out as the target) written as they are.
@@ -356,7 +368,8 @@ template <class S, bool kTail>
     TexelLanes(ramps, u, v);
     const __m128i raw = tex.Nearest(u, v);
     if (tex.keyed) pass = tex.Unkeyed(raw, pass);
-    Write<S, kTail>(at, pass, _mm_and_si128(raw, tex.copyMask), Load4<kTail>(at.pixels, at.lanes), depth);
+    Write<S, kTail>(ramps.setup, at, pass, _mm_and_si128(raw, tex.copyMask),
+                    Load4<kTail>(at.pixels, at.lanes), depth);
 }
 
 // Every step of the state for one group of four pixels (a tail group masks the lanes past the span).
@@ -365,7 +378,7 @@ template <class S, bool kTail>
     __m128i pass =
         kTail ? _mm_cmplt_epi32(_mm_set_epi32(3, 2, 1, 0), _mm_set1_epi32(at.lanes)) : _mm_set1_epi32(-1);
     DepthLanes depth;
-    if (S::depth != kDepthOff) {
+    if (S::depthTest) {
         depth = TestDepth<S, kTail>(ramps, at, pass);
         if (!_mm_movemask_epi8(pass)) return;
     }
@@ -379,45 +392,43 @@ template <class S, bool kTail>
     if (!ColourBeforeFog(ramps, pass, colour, alpha, w)) return;
     if (S::fog) Fog(ramps, w, colour);
     const __m128i old = Load4<kTail>(at.pixels, at.lanes);
-    if (S::blend != kBlendNone) Blend<S::blend>(ramps.setup.layout.Unpack(old), alpha, colour);
-    Write<S, kTail>(at, pass, ramps.setup.layout.Pack(colour), old, depth);
+    if (S::blended) Blend(ramps.setup.blend, ramps.setup.layout.Unpack(old), alpha, colour);
+    Write<S, kTail>(ramps.setup, at, pass, ramps.setup.layout.Pack(colour), old, depth);
 }
 
 // One row of a triangle, pixels x0 <= x < x1 of row y.
 template <class S> void StateRow(const TriangleSetup<S>& s, const RowWalk& rows, int y, int x0, int x1) {
     const int n = x1 - x0;
     uint16_t* pixels = s.job.target->Row(y) + x0;
-    uint16_t* depths = S::depth != kDepthOff ? s.job.target->DepthRow(y) + x0 : nullptr;
+    uint16_t* depths = S::depthTest ? s.job.target->DepthRow(y) + x0 : nullptr;
     RowRamps<S> ramps(s, rows, x0, n);
     int base = 0;
     for (; base + 4 <= n; base += 4, ramps.Next())
-        ShadeGroup<S, false>(ramps,
-                             GroupAt{pixels + base, S::depth != kDepthOff ? depths + base : nullptr, 4});
+        ShadeGroup<S, false>(ramps, GroupAt{pixels + base, S::depthTest ? depths + base : nullptr, 4});
     if (base < n)
-        ShadeGroup<S, true>(
-            ramps, GroupAt{pixels + base, S::depth != kDepthOff ? depths + base : nullptr, n - base});
+        ShadeGroup<S, true>(ramps, GroupAt{pixels + base, S::depthTest ? depths + base : nullptr, n - base});
 }
 
-template <int kD, int kT, bool kBi, bool kFog, int kB>
+template <bool kZ, int kT, bool kBi, bool kFog, bool kBlend>
 void StateSpans(const SpanJob& job, int firstRow, const Span* spans, int count) {
-    using S = KernelState<kD, kT, kBi, kFog, kB>;
+    using S = KernelState<kZ, kT, kBi, kFog, kBlend>;
     const TriangleSetup<S> setup(job);
     ForEachRow(job, firstRow, spans, count,
                [&](int y, int x0, int x1, const RowWalk& rows) { StateRow(setup, rows, y, x0, x1); });
 }
 #endif
 
-// The table of state kernels, made from the one template: index ((depth x 3 + texturing) x 2 +
-// bilinear) x 2 + fog) x 4 + blend.
-constexpr int kStateKernelCount = 3 * 3 * 2 * 2 * 4;
-constexpr int StateIndex(int depth, int texturing, bool bilinear, bool fog, int blend) {
-    return (((depth * 3 + texturing) * 2 + int(bilinear)) * 2 + int(fog)) * 4 + blend;
+// The table of state kernels, made from the one template: index (((depth test x 3 + texturing) x 2 +
+// bilinear) x 2 + fog) x 2 + blended.
+constexpr int kStateKernelCount = 2 * 3 * 2 * 2 * 2;
+constexpr int StateIndex(bool depthTest, int texturing, bool bilinear, bool fog, bool blended) {
+    return (((int(depthTest) * 3 + texturing) * 2 + int(bilinear)) * 2 + int(fog)) * 2 + int(blended);
 }
 template <int kIndex> constexpr SpanKernel StateKernelAt() {
 #if defined(__SSE2__)
-    constexpr int kBlend = kIndex % 4, kFog = (kIndex / 4) % 2, kBi = (kIndex / 8) % 2;
-    constexpr int kTex = (kIndex / 16) % 3, kDepth = kIndex / 48;
-    return &StateSpans < kDepth, kTex, kBi != 0 && kTex != kTexNone, kFog != 0, kBlend > ;
+    constexpr int kBlend = kIndex % 2, kFog = (kIndex / 2) % 2, kBi = (kIndex / 4) % 2;
+    constexpr int kTex = (kIndex / 8) % 3, kZ = kIndex / 24;
+    return &StateSpans < kZ != 0, kTex, kBi != 0 && kTex != kTexNone, kFog != 0, kBlend != 0 > ;
 #else
     return nullptr; // the state loops work in vector lanes
 #endif
@@ -429,24 +440,32 @@ constexpr std::array<SpanKernel, sizeof...(kIndex)> StateKernels(std::index_sequ
 constexpr std::array<SpanKernel, kStateKernelCount> kStateKernels =
     StateKernels(std::make_index_sequence<kStateKernelCount>());
 
-constexpr SpanKernel kCopyKernels[3] = {
+constexpr SpanKernel kCopyKernels[2] = {
 #if defined(__SSE2__)
-    &StateSpans<kDepthOff, kTexCopy, false, false, kBlendNone>,
-    &StateSpans<kDepthWrite, kTexCopy, false, false, kBlendNone>,
-    &StateSpans<kDepthTestOnly, kTexCopy, false, false, kBlendNone>
+    &StateSpans<false, kTexCopy, false, false, false>, &StateSpans<true, kTexCopy, false, false, false>
 #else
-    nullptr, nullptr, nullptr
+    nullptr, nullptr
 #endif
 };
 
 } // namespace
 
-SpanKernel StateKernel(DepthMode depth, TexMode texturing, bool bilinear, bool fog, BlendMode blend) {
-    return kStateKernels[StateIndex(depth, texturing, bilinear, fog, blend)];
+int BlendModeOf(const PixelPipeline& p) {
+    if (!p.blend) return kBlendNone;
+    if (p.srcBlend == D3DBLEND_BOTHSRCALPHA) return kBlendAlpha;
+    if (p.srcBlend == D3DBLEND_ONE && p.destBlend == D3DBLEND_ZERO) return kBlendNone;
+    if (p.srcBlend == D3DBLEND_SRCALPHA && p.destBlend == D3DBLEND_INVSRCALPHA) return kBlendAlpha;
+    if (p.srcBlend == D3DBLEND_ONE && p.destBlend == D3DBLEND_ONE) return kBlendAdd;
+    if (p.srcBlend == D3DBLEND_ZERO && p.destBlend == D3DBLEND_SRCCOLOR) return kBlendMultiply;
+    return -1;
 }
 
-SpanKernel CopyKernel(DepthMode depth) {
-    return kCopyKernels[depth];
+SpanKernel StateKernel(bool depthTest, TexMode texturing, bool bilinear, bool fog, bool blended) {
+    return kStateKernels[StateIndex(depthTest, texturing, bilinear, fog, blended)];
+}
+
+SpanKernel CopyKernel(bool depthTest) {
+    return kCopyKernels[depthTest];
 }
 
 } // namespace host_d3d

@@ -7,17 +7,20 @@
 
 namespace host_d3d {
 
-enum DepthMode { kDepthOff, kDepthWrite, kDepthTestOnly }; // test: less-or-equal
 // Textures are 16-bit, power-of-two and wrapped. kTexCopy: decal texels laid out as the target, copied
 // (only without filtering, fog, blending or specular).
 enum TexMode { kTexNone, kTexModulate, kTexDecal, kTexCopy };
 // SRCALPHA/INVSRCALPHA; ONE/ONE; ZERO/SRCCOLOR.
 enum BlendMode { kBlendNone, kBlendAlpha, kBlendAdd, kBlendMultiply };
 
+// The blend mode of the pipeline's factors, or -1 when no kernel covers them.
+int BlendModeOf(const PixelPipeline& pipeline);
+
 // The kernel of a state (texturing none, modulate or decal; bilinear read only when textured), or NULL
-// where the lane kernels are not built (without SSE2).
-SpanKernel StateKernel(DepthMode depth, TexMode texturing, bool bilinear, bool fog, BlendMode blend);
+// where the lane kernels are not built (without SSE2). The depth test is less-or-equal; whether depth is
+// written and the blend mode are read from the pipeline.
+SpanKernel StateKernel(bool depthTest, TexMode texturing, bool bilinear, bool fog, bool blended);
 // The kernel of the decal copy, or NULL where the lane kernels are not built.
-SpanKernel CopyKernel(DepthMode depth);
+SpanKernel CopyKernel(bool depthTest);
 
 } // namespace host_d3d
