@@ -39,7 +39,7 @@ class DrawSession {
     RasterTarget target_;
     RasterTexture texture_;
     bool hasTexture_ = false;
-    uint32_t palette_[256];
+    uint32_t palette_[256] = {}; // the lookup table of a palettised texture
     std::optional<Rasterizer> rasterizer_;
 };
 

@@ -2,13 +2,9 @@
 
 #include <cstring>
 
-namespace {
+#include "host/base/float_bits.h"
 
-DWORD FloatBits(float value) {
-    DWORD bits;
-    std::memcpy(&bits, &value, sizeof(bits));
-    return bits;
-}
+namespace {
 
 bool IsKnown(D3DRENDERSTATETYPE state) {
     return state >= D3DRENDERSTATE_TEXTUREHANDLE && state < kD3DRenderStateEnd;
@@ -52,9 +48,9 @@ HostRenderStates::HostRenderStates() {
     values_[D3DRENDERSTATE_FOGENABLE] = FALSE;
     values_[D3DRENDERSTATE_FOGCOLOR] = 0;
     values_[D3DRENDERSTATE_FOGTABLEMODE] = D3DFOG_NONE;
-    values_[D3DRENDERSTATE_FOGTABLESTART] = FloatBits(0.0f);
-    values_[D3DRENDERSTATE_FOGTABLEEND] = FloatBits(1.0f);
-    values_[D3DRENDERSTATE_FOGTABLEDENSITY] = FloatBits(1.0f);
+    values_[D3DRENDERSTATE_FOGTABLESTART] = host_base::FloatBits(0.0f);
+    values_[D3DRENDERSTATE_FOGTABLEEND] = host_base::FloatBits(1.0f);
+    values_[D3DRENDERSTATE_FOGTABLEDENSITY] = host_base::FloatBits(1.0f);
     values_[D3DRENDERSTATE_CULLMODE] = D3DCULL_CCW;
     values_[D3DRENDERSTATE_ZFUNC] = D3DCMP_LESSEQUAL;
     values_[D3DRENDERSTATE_TEXTUREADDRESS] = D3DTADDRESS_WRAP;

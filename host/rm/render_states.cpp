@@ -1,6 +1,6 @@
 #include "host/rm/render_states.h"
 
-#include <cstring>
+#include "host/base/float_bits.h"
 
 HostRMStateGuard::~HostRMStateGuard() {
     // Latest first, so that a state changed twice ends with its first value.
@@ -18,7 +18,5 @@ void HostRMStateGuard::Set(D3DRENDERSTATETYPE state, DWORD value) {
 }
 
 void HostRMStateGuard::SetFloat(D3DRENDERSTATETYPE state, float value) {
-    DWORD bits;
-    std::memcpy(&bits, &value, sizeof(bits));
-    Set(state, bits);
+    Set(state, host_base::FloatBits(value));
 }

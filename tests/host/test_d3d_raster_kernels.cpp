@@ -1,10 +1,11 @@
 // The rasterizer's specialised span kernels against its general per-pixel loop: the same seeded sets of
-// overlapping triangles (random corners, depths crossing, perspective, some reaching off the target)
-// drawn over the same random pixels and depths in every state combination the kernels cover, on a 5-6-5
-// and a 5-5-5 target, once with the kernels and once with them switched off; every pixel and every depth
-// must be equal.
+// overlapping triangles (random corners, depths crossing, perspective, some reaching off the target, and
+// slivers so steep that their depth and colour ramps are clamped) drawn over the same random pixels and
+// depths in every state combination the kernels cover, on a 5-6-5 and a 5-5-5 target, once with the kernels
+// and once with them switched off; every pixel and every depth must be equal.
 #include "test_d3d_raster_support.h"
 
+#include <cmath>
 #include <random>
 #include <string>
 
@@ -40,11 +41,32 @@ class D3DRasterKernelTest : public D3DRasterTest, public ::testing::WithParamInt
         Scatter(zbuffer_, seed + 1);
         std::mt19937 random(seed + 2);
         std::uniform_real_distribution<float> x(-8.0f, float(width_) + 8.0f), y(-8.0f, float(height_) + 8.0f);
-        std::uniform_real_distribution<float> z(-0.1f, 1.1f), rhw(0.2f, 1.0f), uv(-2.0f, 3.0f);
+        std::uniform_real_distribution<float> z(-0.1f, 1.1f), rhw(0.2f, 1.0f), uv(-2.0f, 3.0f),
+            unit(0.0f, 1.0f);
         std::vector<D3DTLVERTEX> v;
+        auto corner = [&](float sx, float sy) {
+            v.push_back(D3DTLVERTEX{sx, sy, z(random), rhw(random), D3DCOLOR(random()), D3DCOLOR(random()),
+                                    uv(random), uv(random)});
+        };
         for (int i = 0; i < 3 * 24; ++i)
-            v.push_back(D3DTLVERTEX{x(random), y(random), z(random), rhw(random), D3DCOLOR(random()),
-                                    D3DCOLOR(random()), uv(random), uv(random)});
+            corner(x(random), y(random));
+        // Slivers: two corners on one pixel column (or row), the third from 0.3 down to 0.0001 pixel
+        // beside them, so that depth and colours change by up to millions of units a pixel across them:
+        // their ramps are clamped row by row.
+        for (int i = 0; i < 12; ++i) {
+            const bool row = i % 2;
+            const float line = std::floor(unit(random) * float(row ? height_ : width_));
+            const float from = unit(random) * float(row ? width_ : height_),
+                        to = from + 4.0f + 20.0f * unit(random);
+            const float hair = 0.3f * std::pow(10.0f, -3.5f * unit(random));
+            const float across[3] = {line, line, line + hair}, along[3] = {from, to, (from + to) * 0.5f};
+            for (int k = 0; k < 3; ++k) {
+                if (row)
+                    corner(along[k], across[k]);
+                else
+                    corner(across[k], along[k]);
+            }
+        }
         EXPECT_EQ(device_->DrawPrimitive(D3DPT_TRIANGLELIST, D3DVT_TLVERTEX, v.data(), DWORD(v.size()), 0),
                   D3D_OK);
         std::vector<uint16_t> out = Pixels(), depths = Depths();
@@ -63,38 +85,40 @@ TEST_P(D3DRasterKernelTest, EveryKernelDrawsWhatTheGeneralLoopDraws) {
     ASSERT_EQ(target_->GetSurfaceDesc(&desc), DD_OK);
     ASSERT_EQ(desc.ddpfPixelFormat.dwRBitMask, GetParam() == 555 ? 0x7C00u : 0xF800u);
     State(D3DRENDERSTATE_CULLMODE, D3DCULL_NONE);
-    State(D3DRENDERSTATE_TEXTUREPERSPECTIVE, TRUE);
     State(D3DRENDERSTATE_ZFUNC, D3DCMP_LESSEQUAL);
     State(D3DRENDERSTATE_FOGTABLEMODE, D3DFOG_LINEAR);
     State(D3DRENDERSTATE_FOGCOLOR, 0x4080C0);
     FloatState(D3DRENDERSTATE_FOGTABLESTART, 1.5f);
     FloatState(D3DRENDERSTATE_FOGTABLEEND, 4.0f);
     // Textures of 16 x 8 texels: laid out as the target and 4-4-4-4 (alpha, read by table), a sixth of
-    // their texels the colour key's.
+    // their texels in the colour key's range (its ends and between).
+    const DDCOLORKEY key{0x0F0C, 0x0F0F};
     std::mt19937 random(7);
     std::vector<uint16_t> texels(16 * 8);
     for (uint16_t& t : texels)
-        t = random() % 6 ? uint16_t(random()) : 0x0F0F;
+        t = uint16_t(random() % 6 ? random() : key.dwColorSpaceLowValue + random() % 4);
     const DDPIXELFORMAT argb = Argb4444();
-    const DDCOLORKEY key{0x0F0F, 0x0F0F};
     const D3DTEXTUREHANDLE textures[2] = {BindTexture(16, 8, texels, nullptr, &key),
                                           BindTexture(16, 8, texels, &argb, &key)};
     const DWORD blends[4][2] = {{D3DBLEND_ONE, D3DBLEND_ZERO},
                                 {D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA},
                                 {D3DBLEND_ONE, D3DBLEND_ONE},
                                 {D3DBLEND_ZERO, D3DBLEND_SRCCOLOR}};
-    // Every combination: texturing (none, modulate, decal) x texture format x filter x colour key x depth
-    // (off, test and write, test only) x fog x blend (the four pairs, then off) x specular.
-    const int sizes[8] = {3, 2, 2, 2, 3, 2, 5, 2};
+    // Every combination: texturing (none, modulate, decal) x texture format x filter x colour key x
+    // perspective x depth (off, test and write, test only) x fog x blend (the four pairs, then off) x
+    // specular.
+    const int sizes[9] = {3, 2, 2, 2, 2, 3, 2, 5, 2};
     int compared = 0;
-    for (int combination = 0; combination < 3 * 2 * 2 * 2 * 3 * 2 * 5 * 2; ++combination) {
-        int c[8];
-        for (int i = 7, rest = combination; i >= 0; rest /= sizes[i], --i)
+    for (int combination = 0; combination < 3 * 2 * 2 * 2 * 2 * 3 * 2 * 5 * 2; ++combination) {
+        int c[9];
+        for (int i = 8, rest = combination; i >= 0; rest /= sizes[i], --i)
             c[i] = rest % sizes[i];
-        const int texturing = c[0], format = c[1], filter = c[2], keyed = c[3], depth = c[4], fog = c[5];
-        const int blend = c[6], specular = c[7];
-        if (!texturing && (format || filter || keyed)) continue; // the same untextured state again
+        const int texturing = c[0], format = c[1], filter = c[2], keyed = c[3], perspective = c[4];
+        const int depth = c[5], fog = c[6], blend = c[7], specular = c[8];
+        // The same untextured state again.
+        if (!texturing && (format || filter || keyed || perspective)) continue;
         State(D3DRENDERSTATE_TEXTUREHANDLE, texturing ? textures[format] : 0);
+        State(D3DRENDERSTATE_TEXTUREPERSPECTIVE, perspective);
         State(D3DRENDERSTATE_TEXTUREMAPBLEND, texturing == 2 ? D3DTBLEND_DECAL : D3DTBLEND_MODULATE);
         State(D3DRENDERSTATE_TEXTUREMAG, filter ? D3DFILTER_LINEAR : D3DFILTER_NEAREST);
         State(D3DRENDERSTATE_COLORKEYENABLE, keyed);
@@ -117,14 +141,14 @@ TEST_P(D3DRasterKernelTest, EveryKernelDrawsWhatTheGeneralLoopDraws) {
         ASSERT_EQ(first, fast.size())
             << (first < area ? "pixel " : "depth ") << first % area << ": " << fast[first] << " against "
             << general[first] << " (texturing " << texturing << ", format " << format << ", bilinear "
-            << filter << ", keyed " << keyed << ", depth " << depth << ", fog " << fog << ", blend " << blend
-            << ", specular " << specular << ")";
+            << filter << ", keyed " << keyed << ", perspective " << perspective << ", depth " << depth
+            << ", fog " << fog << ", blend " << blend << ", specular " << specular << ")";
         ++compared;
     }
-    EXPECT_EQ(compared, 3 * 2 * 5 * 2 * (1 + 2 * 2 * 2 * 2));
+    EXPECT_EQ(compared, 3 * 2 * 5 * 2 * (1 + 2 * 2 * 2 * 2 * 2));
 }
 
-INSTANTIATE_TEST_SUITE_P(TargetLayouts, D3DRasterKernelTest, ::testing::Values(565, 555),
+INSTANTIATE_TEST_SUITE_P(D3DTargetLayouts, D3DRasterKernelTest, ::testing::Values(565, 555),
                          [](const ::testing::TestParamInfo<int>& layout) {
                              return std::to_string(layout.param);
                          });

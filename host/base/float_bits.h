@@ -1,0 +1,15 @@
+// A float's bit pattern: the form render states take float values in (fog start, end and density).
+#pragma once
+
+#include <bit>
+
+#include "host/base/types.h"
+
+namespace host_base {
+
+// The IEEE bits of value.
+inline DWORD FloatBits(float value) {
+    return std::bit_cast<DWORD>(value);
+}
+
+} // namespace host_base
