@@ -5,6 +5,7 @@
 // FloatRamp below) and draws exactly what the general loop draws.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "host/d3d/raster.h"
@@ -65,6 +66,16 @@ inline void ForEachRow(const SpanJob& job, int y, const Span* spans, int count, 
         if (spans[i].x0 < spans[i].x1) fill(y + i, spans[i].x0, spans[i].x1, rows);
 }
 
+// slope (units a pixel) as a 16.16 step, rounded half away from zero and wrapped to 32 bits as the
+// ramps' arithmetic wraps: a ramp whose every value lies in range then steps exactly however steep it is.
+inline uint32_t FixedStep(double slope) {
+    double step = slope * 65536.0;
+    step += step >= 0 ? 0.5 : -0.5;
+    // Only the low 32 bits matter: a step too large for an int64_t gives them by an exact remainder.
+    if (!(std::fabs(step) < 4611686018427387904.0)) step = std::fmod(step, 4294967296.0);
+    return uint32_t(int64_t(step));
+}
+
 // A 16.16 ramp over n pixels starting at first and changing by slope a pixel, plus one half (so that
 // the integer part is the rounded value), its ends clamped into [0.25, high]: every value the ramp takes,
 // step rounding included (at most half a unit in 65536 a pixel over at most 16384 pixels), lies within
@@ -79,9 +90,8 @@ inline void ClampedRamp(double first, double slope, int n, double high, uint32_t
         last = last > 0.25 ? (last < high ? last : high) : 0.25;
         slope = n > 1 ? (last - first) / (n - 1) : 0.0;
     }
-    double fixedStep = slope * 65536.0;
     value = uint32_t(first * 65536.0);
-    step = uint32_t(int64_t(fixedStep + (fixedStep >= 0 ? 0.5 : -0.5)));
+    step = FixedStep(slope);
 }
 
 // FixedRamp's value at x0 of a row when the triangle's ramps are not clamped (its step is then the

@@ -231,9 +231,7 @@ void Rasterizer::SetUpPlanes(const RasterVertex& p0, const RasterVertex& p1, con
             job.floatStep[i] = ToFloat(job.dx[i]);
             continue;
         }
-        double fixedStep = job.dx[i] * 65536.0;
-        fixedStep = std::clamp(fixedStep, -2147483648.0, 2147483647.0);
-        job.fixedStep[i] = uint32_t(int64_t(fixedStep + (fixedStep >= 0 ? 0.5 : -0.5)));
+        job.fixedStep[i] = FixedStep(job.dx[i]);
         // Every covered pixel centre lies inside the triangle, so its value lies between the corners'
         // (give or take the positions' rounding), and the step's rounding adds at most an eighth of a
         // unit over a span: when that stays within what a clamped ramp may reach, no row needs a clamp.

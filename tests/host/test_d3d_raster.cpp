@@ -6,6 +6,8 @@
 #include <limits>
 #include <random>
 
+#include "host/d3d/testing.h"
+
 namespace {
 
 class D3DRasterCoverageTest : public D3DRasterTest {};
@@ -111,6 +113,29 @@ TEST_F(D3DRasterCoverageTest, NearerTrianglesHideFartherOnesInEitherOrder) {
     EXPECT_EQ(Depth(1, 1), 0);
     EXPECT_EQ(Depth(30, 30), 0xFFFF);
     EXPECT_EQ(Pixel(30, 30), 0xFFFF);
+}
+
+TEST_F(D3DRasterCoverageTest, DepthSteeperThanHalfItsRangeAPixelStepsExactly) {
+    MakeScene(16, 24);
+    // 65535 / 1.5 = 43690 depth units a pixel along row 0: more than a 16.16 step holds in 31 bits.
+    // Rows 0 to 6 reach pixel 11, rising to 43690 and, mirrored, falling to 65535 - 43690.
+    const float rising[3] = {0.0f, 1.0f, 0.0f}, falling[3] = {1.0f, 0.0f, 1.0f};
+    for (bool fast : {true, false}) {
+        HostD3DUseFastSpans(fast);
+        for (const float* z : {rising, falling}) {
+            ClearDepth();
+            D3DTLVERTEX v[3] = {V(10.0f, 0.0f, z[0]), V(11.5f, 0.0f, z[1]), V(10.0f, 20.0f, z[2])};
+            ASSERT_EQ(device_->DrawPrimitive(D3DPT_TRIANGLELIST, D3DVT_TLVERTEX, v, 3, 0), D3D_OK);
+            const uint16_t near = z == rising ? 0 : 0xFFFF, steep = z == rising ? 43690 : 65535 - 43690;
+            const std::vector<uint16_t> depths = Depths();
+            for (int y = 0; y <= 6; ++y) {
+                EXPECT_EQ(depths[size_t(y) * 16 + 10], near) << "fast " << fast << ", row " << y;
+                EXPECT_EQ(depths[size_t(y) * 16 + 11], steep) << "fast " << fast << ", row " << y;
+            }
+            EXPECT_EQ(depths[7 * 16 + 11], 0xFFFF); // past the right edge
+        }
+    }
+    HostD3DUseFastSpans(true);
 }
 
 TEST_F(D3DRasterCoverageTest, InterpenetratingTrianglesSplitAlongTheirIntersection) {

@@ -1,6 +1,7 @@
 // The rasterizer's specialised span kernels against its general per-pixel loop: the same seeded sets of
-// overlapping triangles (random corners, depths crossing, perspective, some reaching off the target, and
-// slivers so steep that their depth and colour ramps are clamped) drawn over the same random pixels and
+// overlapping triangles (random corners, depths crossing, perspective, some reaching off the target,
+// slivers so steep that their depth and colour ramps are clamped, and needles whose ramps leave their
+// range by rounding, so that clamping changes what is drawn) drawn over the same random pixels and
 // depths in every state combination the kernels cover, on a 5-6-5 and a 5-5-5 target, once with the kernels
 // and once with them switched off; every pixel and every depth must be equal.
 #include "test_d3d_raster_support.h"
@@ -66,6 +67,31 @@ class D3DRasterKernelTest : public D3DRasterTest, public ::testing::WithParamInt
                 else
                     corner(across[k], along[k]);
             }
+        }
+        // Needles: a long edge through a line of pixel centres, the third corner a hair (3e-11 to 1e-7
+        // pixel) beside it where the line meets the target's top row or left column (where a float holds
+        // so small an offset); the ends lie on either side of the target, many beyond the guard band.
+        // Along the edge depth and every colour channel sit at an end of their range (depth from sz a
+        // little below 0 or above 1); across it they change by up to 1e15 units a pixel, so the values at
+        // the covered centres carry rounding of several units (of a thousand and more in depth): their
+        // ramps leave the range, and the clamped ramps decide what is drawn.
+        const int directions[6][2] = {{1, 1}, {2, 1}, {1, 2}, {3, -1}, {1, -3}, {5, 2}};
+        for (int i = 0; i < 12; ++i) {
+            const int* d = directions[i % 6];
+            const bool fromTop = i % 2; // the line meets row 0 (else column 0) at an integer point
+            const float start = std::floor(unit(random) * float(fromTop ? width_ : height_));
+            const float ox = fromTop ? start : 0.0f, oy = fromTop ? 0.0f : start;
+            const float hair = std::pow(10.0f, -10.5f + 3.5f * unit(random)) * (random() % 2 ? 1.0f : -1.0f);
+            const float reach = std::floor(1000.0f + 4000.0f * unit(random)); // ends on the line exactly
+            const float edgeDepth = random() % 2 ? -0.01f : 1.01f;
+            // Each channel 0 or 255.
+            const D3DCOLOR edgeColour = D3DCOLOR((random() & 0x01010101u) * 0xFFu),
+                           edgeSpecular = D3DCOLOR((random() & 0x01010101u) * 0xFFu);
+            for (float side : {-reach, reach})
+                v.push_back(D3DTLVERTEX{ox + side * float(d[0]), oy + side * float(d[1]), edgeDepth,
+                                        rhw(random), edgeColour, edgeSpecular, uv(random), uv(random)});
+            v.push_back(D3DTLVERTEX{fromTop ? ox : hair, fromTop ? hair : oy, z(random), rhw(random),
+                                    D3DCOLOR(random()), D3DCOLOR(random()), uv(random), uv(random)});
         }
         EXPECT_EQ(device_->DrawPrimitive(D3DPT_TRIANGLELIST, D3DVT_TLVERTEX, v.data(), DWORD(v.size()), 0),
                   D3D_OK);
