@@ -32,13 +32,8 @@ constexpr float kClearlySafer = 5.0f;
 constexpr int kFieldMiddleX = 336;
 constexpr int kFieldMiddleY = 288;
 
-float MagnetPerFrame() {
-    return g_physics.maxMagnet * g_physics.speed / float(kFrameRate);
-}
-
-float FrictionPerFrame() {
-    return g_physics.friction * g_physics.speed / float(kFrameRate);
-}
+using levelbot::FrictionPerFrame;
+using levelbot::MagnetPerFrame;
 
 // The farthest the pointer can go from screen point (x, y) along (ux, uy) inside the window.
 float WindowReach(float x, float y, float ux, float uy) {
