@@ -70,6 +70,9 @@ class Player {
     void Decide(const GameStep& game);
     int PickBall(const Scene& scene, int frame);
     Want Wanted(const Seen& ball, const Ball& real) const;
+    // How much the clock hurries the player (1: not at all): the time the balls still out seem to need
+    // at the player's pace, with the skill's margin, against the seconds the timer bar shows.
+    float ClockPressure(const Scene& scene, const GameStep& game) const;
     Danger Safety(const Scene& scene, int steered, bool held, float px, float py) const;
     // Where ball will be, every kLookStep frames for samples steps, pulled toward field point (fx, fy)
     // by pull per frame (0: not at all), slowed by friction and turned back by walls: x, y pairs.
@@ -107,6 +110,7 @@ class Player {
     std::string planLetters_;
     int steered_ = -1;
     float bestRemaining_ = 1e30f; // progress of the steered ball
+    float pressure_ = 1.0f;       // the clock's hurry (ClockPressure)
     int progressFrame_ = 0;
 
     bool held_ = false;
