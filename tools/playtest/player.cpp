@@ -213,12 +213,15 @@ std::vector<float> Player::Foresee(const Seen& ball, float pull, float fx, float
     return track;
 }
 
+int Player::LookSamples() const {
+    return std::max(kLookStep, int(skill_.lookAheadMs * float(kFrameRate) / 1000.0f)) / kLookStep;
+}
+
 Player::Danger Player::Safety(const Scene& scene, int steered, bool held, float px, float py) const {
     const levelbot::Terrain& terrain = plan_.terrain;
     const float pull = held ? MagnetPerFrame() : 0.0f;
     const float fx = px - float(plan_.originX), fy = py - float(plan_.originY);
-    const int samples =
-        std::max(kLookStep, int(skill_.lookAheadMs * float(kFrameRate) / 1000.0f)) / kLookStep;
+    const int samples = LookSamples();
     std::vector<std::vector<float>> tracks; // x, y per sample
     std::vector<int> indices;
     Danger danger;
@@ -334,11 +337,24 @@ float Player::Worth(float px, float py, const Scene& scene, const std::vector<Wa
     return worth;
 }
 
+float Player::SteeredRoom(const Seen& ball, float px, float py) const {
+    const levelbot::Terrain& terrain = plan_.terrain;
+    const std::vector<float> track =
+        Foresee(ball, MagnetPerFrame(), px - float(plan_.originX), py - float(plan_.originY), LookSamples());
+    float room = 1000.0f;
+    for (size_t k = 0; k + 1 < track.size(); k += 2)
+        room = std::min(room, terrain.At(terrain.hazard, track[k], track[k + 1]));
+    return room;
+}
+
 bool Player::Rescue(const Scene& scene, int index, Spot& best) const {
     const Danger still = Safety(scene, index, false, 0.0f, 0.0f);
     std::vector<Spot> rescues = Rescues(scene, best.danger);
-    for (Spot& spot : rescues)
+    for (Spot& spot : rescues) {
         spot.danger = Safety(scene, index, true, spot.x, spot.y);
+        // Saving a waiting ball by pulling the steered one into a hole or mine saves nothing.
+        if (SteeredRoom(scene[size_t(index)], spot.x, spot.y) < 0.0f) spot.danger.room = -1e30f;
+    }
     const auto safest = std::max_element(rescues.begin(), rescues.end(), [](const Spot& a, const Spot& b) {
         return a.danger.room < b.danger.room;
     });

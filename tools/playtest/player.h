@@ -77,6 +77,11 @@ class Player {
     // Where ball will be, every kLookStep frames for samples steps, pulled toward field point (fx, fy)
     // by pull per frame (0: not at all), slowed by friction and turned back by walls: x, y pairs.
     std::vector<float> Foresee(const Seen& ball, float pull, float fx, float fy, int samples) const;
+    // The samples of the look ahead (every kLookStep frames).
+    int LookSamples() const;
+    // The least room, over the look ahead, between ball and the reach of a hole or mine while pulled
+    // toward screen point (px, py).
+    float SteeredRoom(const Seen& ball, float px, float py) const;
     // Places that pull the ball in danger out of it (braking, away from the hazard or the other ball).
     std::vector<Spot> Rescues(const Scene& scene, const Danger& danger) const;
     // The places worth weighing for the pointer, with the steered ball at scene[index].
