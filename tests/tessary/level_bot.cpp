@@ -8,7 +8,6 @@
 #include "level_paths.h"
 #include "level_play.h"
 #include "tessary/model/ball_set.h"
-#include "tessary/model/physics_settings.h"
 #include "tessary/model/tile_grid.h"
 
 namespace levelbot {
@@ -17,14 +16,6 @@ namespace {
 
 constexpr int kScreenWidth = 800;
 constexpr int kScreenHeight = 600;
-
-// The magnet's and friction's change of a ball's speed in one frame (pixels per frame per frame).
-float MagnetPerFrame() {
-    return g_physics.maxMagnet * g_physics.speed / float(kFrameRate);
-}
-float FrictionPerFrame() {
-    return g_physics.friction * g_physics.speed / float(kFrameRate);
-}
 
 // ---- Looking ahead: where the balls will be ----
 

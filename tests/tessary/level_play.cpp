@@ -30,6 +30,14 @@ bool CountdownOver(int frame, int goals) {
     return FrameMs(frame) >= (kLevelSeconds + kGoalBonusSeconds * goals) * 1000;
 }
 
+float MagnetPerFrame() {
+    return g_physics.maxMagnet * g_physics.speed / float(kFrameRate);
+}
+
+float FrictionPerFrame() {
+    return g_physics.friction * g_physics.speed / float(kFrameRate);
+}
+
 void Magnet::PullOrRelease(Ball& ball, bool held, int mouseX, int mouseY, int nowMs) {
     if (!held) {
         accumulator = 0.0f;

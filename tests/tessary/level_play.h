@@ -28,6 +28,11 @@ int ClockMs(int frame);
 // The countdown (120 s and 20 s per goal reached) has run out after frame frames.
 bool CountdownOver(int frame, int goals);
 
+// The change of a ball's speed in one frame at kFrameRate (pixels per frame per frame) from the held
+// magnet at its full pull and from friction, with the loaded physics settings (g_physics).
+float MagnetPerFrame();
+float FrictionPerFrame();
+
 // The held magnet as the play step builds it: its pull grows every 200 ms the button stays held and
 // starts again from nothing when it is released.
 struct Magnet {

@@ -84,6 +84,10 @@ bool GameStep::OutOfTime() const {
     return levelbot::CountdownOver(frame, goals);
 }
 
+float GameStep::SecondsLeft() const {
+    return float(kLevelSeconds + kGoalBonusSeconds * goals) - float(frame) / float(kFrameRate);
+}
+
 void GameStep::Step(bool held, int mouseX, int mouseY) {
     const int now = NowMs();
     // Generators add balls after the walk, so the count at its start is the count of the whole walk.

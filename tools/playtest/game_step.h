@@ -54,6 +54,8 @@ class GameStep {
     bool Solved() const { return goalsDone == (1 << kColours) - 1; }
     // The countdown (120 s, 20 s more per goal reached) has run out.
     bool OutOfTime() const;
+    // The seconds the countdown still shows.
+    float SecondsLeft() const;
     const TileGrid& Grid() const { return grid_; }
     const BallSet& Balls() const { return balls_; }
 

@@ -13,8 +13,9 @@ class BallSet;
 namespace playtest {
 
 struct LevelPlan {
-    // grid holds the level (rebuilt) and balls were built from it.
-    LevelPlan(const TileGrid& grid, const BallSet& balls);
+    // grid holds the level (rebuilt) and balls were built from it; the ways home keep berth pixels
+    // from the reach of holes and mines where they can (Route).
+    LevelPlan(const TileGrid& grid, const BallSet& balls, float berth);
 
     levelbot::Terrain terrain;
     std::unique_ptr<Route> routes[kColours]; // NULL for a colour without a ball or goal

@@ -1,11 +1,13 @@
-// playtest: plays the game's levels with simulated players of three skills (newcomer, practised
-// middle, practised expert) on the real game model, headless, and reports per level how often each
-// solves it, how long it takes and why balls are lost, with the rank correlation of level number and
+// playtest: plays the game's levels with a family of simulated players on the real game model, headless:
+// a practised middle player in each style of style.h, and in the standard style also a newcomer and a
+// practised expert. It reports per level how often each solves it, how long it takes and why balls are
+// lost, and for each style and for the styles' pooled attempts the rank correlation of level number and
 // the middle player's failure rate. Not part of the package or the test suite: run it by hand after
 // changing levels (README, "Measuring the levels").
 //
-//   playtest [--levels A-B] [--sessions N] [--attempts M] [--threads T] [--seed S]
-//            [--game FOLDER] [--maps FOLDER] [--markdown FILE] [--trace FILE] [--log]
+//   playtest [--levels A-B] [--styles NAME,NAME...] [--sessions N] [--attempts M] [--threads T]
+//            [--seed S] [--game FOLDER] [--maps FOLDER] [--markdown FILE] [--trace FILE] [--log]
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -18,6 +20,7 @@
 #include "tools/playtest/level_plan.h"
 #include "tools/playtest/report.h"
 #include "tools/playtest/session.h"
+#include "tools/playtest/style.h"
 #include "tools/playtest/world.h"
 
 #ifndef PLAYTEST_GAME_DIR
@@ -35,16 +38,41 @@ constexpr int kLevelCount = 50;
 constexpr int kMaxThreads = 4;  // the machine is shared: never more
 constexpr int kCellPixels = 24; // the grid's cells, for telling where a ball was lost
 
+std::vector<int> AllStyles() {
+    std::vector<int> styles;
+    for (int s = 0; s < kStyleCount; ++s)
+        styles.push_back(s);
+    return styles;
+}
+
+// The styles named in list ("careful,hasty"), in the family's order; false for an unknown name.
+bool ParseStyles(const std::string& list, std::vector<int>& styles) {
+    styles.clear();
+    for (int s = 0; s < kStyleCount; ++s) {
+        const std::string name = kStyles[s].name;
+        for (size_t at = list.find(name); at != std::string::npos; at = list.find(name, at + 1)) {
+            const size_t end = at + name.size();
+            if ((at == 0 || list[at - 1] == ',') && (end == list.size() || list[end] == ',')) {
+                styles.push_back(s);
+                break;
+            }
+        }
+    }
+    const size_t names = size_t(std::count(list.begin(), list.end(), ',')) + 1;
+    return !styles.empty() && styles.size() == names;
+}
+
 struct Options {
     int first = 1, last = kLevelCount;
-    int sessions = 8; // per level and skill
+    std::vector<int> styles = AllStyles();
+    int sessions = 8; // per level and player
     int attempts = 5; // measured attempts per session
     int threads = kMaxThreads;
     uint64_t seed = 1;
     std::string game = PLAYTEST_GAME_DIR;
     std::string maps = PLAYTEST_MAPS_DIR;
     std::string markdown;
-    std::string trace; // the middle player's first counted attempt of session 0, per level
+    std::string trace; // the first style's middle player's first counted attempt of session 0, per level
     bool log = false;  // every attempt on stderr
 };
 
@@ -60,6 +88,8 @@ bool ParseOptions(int argc, char** argv, Options& o) {
         ++i;
         if (arg == "--levels") {
             if (std::sscanf(value, "%d-%d", &o.first, &o.last) == 1) o.last = o.first;
+        } else if (arg == "--styles") {
+            if (!ParseStyles(value, o.styles)) return false;
         } else if (arg == "--sessions") {
             o.sessions = std::atoi(value);
         } else if (arg == "--attempts") {
@@ -85,14 +115,29 @@ bool ParseOptions(int argc, char** argv, Options& o) {
 }
 
 struct Job {
-    int skill, session;
+    int style, skill, session;
     std::vector<AttemptRecord> records;
 };
 
-// Plays every session of every skill on the level loaded into world, spread over the worker threads.
+// The skills played in a style: every one in the standard style, else the middle player only (the
+// goals are the middle player's; the newcomer and the expert frame the standard's curve).
+std::vector<int> SkillsOf(int style) {
+    if (style == kStandard) return {kNewcomer, kMiddle, kExpert};
+    return {kMiddle};
+}
+
+// Plays every session of every player on the level loaded into world, spread over the worker threads.
 void PlayLevel(World& world, int threads, const Options& o, int level, std::FILE* trace,
                LevelResult& result) {
-    const LevelPlan plan(world.Grid(0), world.Balls(0));
+    // What each style sees of the level (the ways home keep its berth from hazards), and its players.
+    std::vector<std::unique_ptr<LevelPlan>> plans(kStyleCount);
+    Skill players[kStyleCount][kSkillCount];
+    for (int style : o.styles) {
+        plans[size_t(style)] =
+            std::make_unique<LevelPlan>(world.Grid(0), world.Balls(0), kStyles[style].berth);
+        for (int skill = 0; skill < kSkillCount; ++skill)
+            players[style][skill] = Styled(kSkills[skill], kStyles[style]);
+    }
     std::vector<std::unique_ptr<GameStep>> games;
     for (int w = 0; w < threads; ++w)
         games.push_back(std::make_unique<GameStep>(world.Grid(w), world.Balls(w), world.surfaces));
@@ -101,15 +146,19 @@ void PlayLevel(World& world, int threads, const Options& o, int level, std::FILE
     games[0]->Restart();
 
     std::vector<Job> jobs;
-    for (int skill = 0; skill < kSkillCount; ++skill)
-        for (int session = 0; session < o.sessions; ++session)
-            jobs.push_back({skill, session, {}});
+    for (int style : o.styles)
+        for (int skill : SkillsOf(style))
+            for (int session = 0; session < o.sessions; ++session)
+                jobs.push_back({style, skill, session, {}});
     std::atomic<size_t> next{0};
     auto work = [&](int w) {
-        for (size_t j = next++; j < jobs.size(); j = next++)
-            jobs[j].records = PlaySession(plan, *games[size_t(w)], kSkills[jobs[j].skill], o.attempts,
-                                          SessionSeed(o.seed, level, jobs[j].skill, jobs[j].session),
-                                          jobs[j].skill == kMiddle && jobs[j].session == 0 ? trace : nullptr);
+        for (size_t j = next++; j < jobs.size(); j = next++) {
+            const Job& job = jobs[j];
+            const bool traced = job.style == o.styles.front() && job.skill == kMiddle && job.session == 0;
+            jobs[j].records = PlaySession(
+                *plans[size_t(job.style)], *games[size_t(w)], players[job.style][job.skill], o.attempts,
+                SessionSeed(o.seed, level, job.style, job.skill, job.session), traced ? trace : nullptr);
+        }
     };
     std::vector<std::thread> pool;
     for (int w = 0; w < threads; ++w)
@@ -121,13 +170,14 @@ void PlayLevel(World& world, int threads, const Options& o, int level, std::FILE
     for (const Job& job : jobs)
         for (const AttemptRecord& r : job.records) {
             if (o.log)
-                std::fprintf(
-                    stderr,
-                    "level %02d %-8s session %d %s %s %5.1f s order %s lost %d steering %d at cell %d,%d\n",
-                    level, kSkills[job.skill].name, job.session, r.measured ? "counted " : "practice",
-                    r.solved ? "solved" : LossName(r.loss), double(r.seconds), r.order.c_str(), r.lossColour,
-                    r.steered, int(r.lossX) / kCellPixels, int(r.lossY) / kCellPixels);
-            if (r.measured) result.measured[job.skill].push_back(r);
+                std::fprintf(stderr,
+                             "level %02d %-8s %-8s session %d %s %s %5.1f s order %s lost %d steering %d at "
+                             "cell %d,%d\n",
+                             level, kStyles[job.style].name, kSkills[job.skill].name, job.session,
+                             r.measured ? "counted " : "practice", r.solved ? "solved" : LossName(r.loss),
+                             double(r.seconds), r.order.c_str(), r.lossColour, r.steered,
+                             int(r.lossX) / kCellPixels, int(r.lossY) / kCellPixels);
+            if (r.measured) result.measured[job.style][job.skill].push_back(r);
         }
 }
 
@@ -137,8 +187,12 @@ int main(int argc, char** argv) {
     Options o;
     if (!ParseOptions(argc, argv, o)) {
         std::fprintf(stderr,
-                     "usage: playtest [--levels A-B] [--sessions N] [--attempts M] [--threads T<=4] "
-                     "[--seed S] [--game FOLDER] [--maps FOLDER] [--markdown FILE] [--trace FILE] [--log]\n");
+                     "usage: playtest [--levels A-B] [--styles NAME,NAME...] [--sessions N] [--attempts M] "
+                     "[--threads T<=4] [--seed S] [--game FOLDER] [--maps FOLDER] [--markdown FILE] "
+                     "[--trace FILE] [--log]\nstyles:");
+        for (const Style& style : kStyles)
+            std::fprintf(stderr, " %s", style.name);
+        std::fprintf(stderr, "\n");
         return 2;
     }
     const std::vector<std::string> names = ReadLevelNames(o.maps, kLevelCount);
@@ -173,14 +227,14 @@ int main(int argc, char** argv) {
         }
     }
     if (trace) std::fclose(trace);
-    WriteReport(stdout, results, false, o.seed);
+    WriteReport(stdout, results, o.styles, false, o.seed);
     if (!o.markdown.empty()) {
         std::FILE* out = std::fopen(o.markdown.c_str(), "w");
         if (!out) {
             std::fprintf(stderr, "playtest: cannot write %s\n", o.markdown.c_str());
             return 1;
         }
-        WriteReport(out, results, true, o.seed);
+        WriteReport(out, results, o.styles, true, o.seed);
         std::fclose(out);
     }
     return 0;

@@ -18,9 +18,8 @@ constexpr int kToggleFrames = 6;              // a press or release lasts at lea
 constexpr float kNoiseMemoryS = 0.1f;         // the pointer's noise wanders on this time scale
 constexpr int kStallFrames = 12 * kFrameRate; // no progress for 12 s: take on another ball first
 constexpr float kProgressPixels = 24.0f;
-// Looking ahead for the balls: judged every 4 frames; less room than kWorry (pixels) is worrying.
+// Looking ahead for the balls: judged every 4 frames.
 constexpr int kLookStep = 4;
-constexpr float kWorry = 8.0f;
 constexpr float kBallRadius = 10.0f;
 // A place for the pointer serves the steered ball when its pull lies within about 50 degrees of the
 // change the ball needs; a pull is worth making from this worth on.
@@ -31,14 +30,15 @@ constexpr float kClearlySafer = 5.0f;
 // The middle of the playfield (pixels from its corner).
 constexpr int kFieldMiddleX = 336;
 constexpr int kFieldMiddleY = 288;
+// The clock as a player reads it: a ball goes along its way at about half the cruising speed (bends,
+// narrows, braking at the goal, turning to the next ball); a way longer than kFarWay counts as that
+// long; hurrying makes a player at most kMostHurry times faster.
+constexpr float kUsualShare = 0.5f;
+constexpr float kFarWay = 2000.0f;
+constexpr float kMostHurry = 1.5f;
 
-float MagnetPerFrame() {
-    return g_physics.maxMagnet * g_physics.speed / float(kFrameRate);
-}
-
-float FrictionPerFrame() {
-    return g_physics.friction * g_physics.speed / float(kFrameRate);
-}
+using levelbot::FrictionPerFrame;
+using levelbot::MagnetPerFrame;
 
 // The farthest the pointer can go from screen point (x, y) along (ux, uy) inside the window.
 float WindowReach(float x, float y, float ux, float uy) {
@@ -168,8 +168,8 @@ Player::Want Player::Wanted(const Seen& ball, const Ball& real) const {
     const float braking = std::sqrt(2.0f * skill_.brakingShare * (MagnetPerFrame() + FrictionPerFrame()) *
                                     std::max(0.0f, aim.remaining - 6.0f)) +
                           0.3f;
-    const float wanted = std::min({skill_.cruise * practice_.hurry * caution,
-                                   std::max(0.6f, aim.cap * skill_.capTrust) * caution, braking});
+    const float wanted = std::min({skill_.cruise * practice_.hurry * pressure_ * caution,
+                                   std::max(0.6f, aim.cap * skill_.capTrust * pressure_) * caution, braking});
     float dx = aim.x - ball.x, dy = aim.y - ball.y;
     const float d = std::hypot(dx, dy);
     if (d > 0.001f) dx /= d, dy /= d;
@@ -213,12 +213,15 @@ std::vector<float> Player::Foresee(const Seen& ball, float pull, float fx, float
     return track;
 }
 
+int Player::LookSamples() const {
+    return std::max(kLookStep, int(skill_.lookAheadMs * float(kFrameRate) / 1000.0f)) / kLookStep;
+}
+
 Player::Danger Player::Safety(const Scene& scene, int steered, bool held, float px, float py) const {
     const levelbot::Terrain& terrain = plan_.terrain;
     const float pull = held ? MagnetPerFrame() : 0.0f;
     const float fx = px - float(plan_.originX), fy = py - float(plan_.originY);
-    const int samples =
-        std::max(kLookStep, int(skill_.lookAheadMs * float(kFrameRate) / 1000.0f)) / kLookStep;
+    const int samples = LookSamples();
     std::vector<std::vector<float>> tracks; // x, y per sample
     std::vector<int> indices;
     Danger danger;
@@ -334,11 +337,24 @@ float Player::Worth(float px, float py, const Scene& scene, const std::vector<Wa
     return worth;
 }
 
+float Player::SteeredRoom(const Seen& ball, float px, float py) const {
+    const levelbot::Terrain& terrain = plan_.terrain;
+    const std::vector<float> track =
+        Foresee(ball, MagnetPerFrame(), px - float(plan_.originX), py - float(plan_.originY), LookSamples());
+    float room = 1000.0f;
+    for (size_t k = 0; k + 1 < track.size(); k += 2)
+        room = std::min(room, terrain.At(terrain.hazard, track[k], track[k + 1]));
+    return room;
+}
+
 bool Player::Rescue(const Scene& scene, int index, Spot& best) const {
     const Danger still = Safety(scene, index, false, 0.0f, 0.0f);
     std::vector<Spot> rescues = Rescues(scene, best.danger);
-    for (Spot& spot : rescues)
+    for (Spot& spot : rescues) {
         spot.danger = Safety(scene, index, true, spot.x, spot.y);
+        // Saving a waiting ball by pulling the steered one into a hole or mine saves nothing.
+        if (SteeredRoom(scene[size_t(index)], spot.x, spot.y) < 0.0f) spot.danger.room = -1e30f;
+    }
     const auto safest = std::max_element(rescues.begin(), rescues.end(), [](const Spot& a, const Spot& b) {
         return a.danger.room < b.danger.room;
     });
@@ -351,6 +367,15 @@ bool Player::Rescue(const Scene& scene, int index, Spot& best) const {
     return true;
 }
 
+float Player::ClockPressure(const Scene& scene, const GameStep& game) const {
+    float ways = 0.0f;
+    for (const Seen& s : scene)
+        if (s.state == kBallActive && s.colour < kColours && plan_.routes[s.colour])
+            ways += std::min(plan_.routes[s.colour]->LengthFrom(s.x, s.y), kFarWay);
+    const float needs = ways / (kUsualShare * skill_.cruise * float(kFrameRate));
+    return std::clamp(skill_.clockMargin * needs / std::max(game.SecondsLeft(), 1.0f), 1.0f, kMostHurry);
+}
+
 void Player::Decide(const GameStep& game) {
     const Scene scene = Perceived();
     const int index = PickBall(scene, game.frame);
@@ -358,6 +383,7 @@ void Player::Decide(const GameStep& game) {
         releaseAt_ = frame_;
         return;
     }
+    pressure_ = ClockPressure(scene, game);
     std::vector<Want> wants(scene.size());
     for (int i = 0; i < game.Balls().balls.count && i < int(scene.size()); ++i) {
         const Ball& real = *game.Balls().balls.items[i];
@@ -379,12 +405,12 @@ void Player::Decide(const GameStep& game) {
         spot.score = Worth(px, py, scene, wants, index, servesSteered);
         if (!servesSteered) continue; // however much it helps the others
         if (checking) spot.danger = Safety(scene, index, true, px, py);
-        const float value = spot.score - 0.15f * std::max(0.0f, kWorry - spot.danger.room);
+        const float value = spot.score - 0.15f * std::max(0.0f, skill_.worry - spot.danger.room);
         if (value > bestValue) bestValue = value, best = spot;
     }
     // Trouble ahead: a pull that takes the ball in danger out of it, or letting go, when either is
     // clearly safer than going on; and no pull at all when none is worth making.
-    if ((checking && best.danger.room < kWorry && !Rescue(scene, index, best)) ||
+    if ((checking && best.danger.room < skill_.worry && !Rescue(scene, index, best)) ||
         best.score < kWorthPulling) {
         releaseAt_ = frame_;
         return;

@@ -70,10 +70,18 @@ class Player {
     void Decide(const GameStep& game);
     int PickBall(const Scene& scene, int frame);
     Want Wanted(const Seen& ball, const Ball& real) const;
+    // How much the clock hurries the player (1: not at all): the time the balls still out seem to need
+    // at the player's pace, with the skill's margin, against the seconds the timer bar shows.
+    float ClockPressure(const Scene& scene, const GameStep& game) const;
     Danger Safety(const Scene& scene, int steered, bool held, float px, float py) const;
     // Where ball will be, every kLookStep frames for samples steps, pulled toward field point (fx, fy)
     // by pull per frame (0: not at all), slowed by friction and turned back by walls: x, y pairs.
     std::vector<float> Foresee(const Seen& ball, float pull, float fx, float fy, int samples) const;
+    // The samples of the look ahead (every kLookStep frames).
+    int LookSamples() const;
+    // The least room, over the look ahead, between ball and the reach of a hole or mine while pulled
+    // toward screen point (px, py).
+    float SteeredRoom(const Seen& ball, float px, float py) const;
     // Places that pull the ball in danger out of it (braking, away from the hazard or the other ball).
     std::vector<Spot> Rescues(const Scene& scene, const Danger& danger) const;
     // The places worth weighing for the pointer, with the steered ball at scene[index].
@@ -107,6 +115,7 @@ class Player {
     std::string planLetters_;
     int steered_ = -1;
     float bestRemaining_ = 1e30f; // progress of the steered ball
+    float pressure_ = 1.0f;       // the clock's hurry (ClockPressure)
     int progressFrame_ = 0;
 
     bool held_ = false;

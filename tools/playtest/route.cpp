@@ -19,7 +19,8 @@ constexpr float kLookAhead = 90.0f;
 
 } // namespace
 
-Route::Route(const levelbot::Terrain& terrain, int goalX, int goalY) : terrain_(terrain) {
+Route::Route(const levelbot::Terrain& terrain, int goalX, int goalY, float berth)
+    : terrain_(terrain), berth_(berth) {
     const size_t count = size_t(terrain.columns) * size_t(terrain.rows);
     cost_.assign(count, kNoWay);
     length_.assign(count, kNoWay);
@@ -56,7 +57,7 @@ Route::Route(const levelbot::Terrain& terrain, int goalX, int goalY) : terrain_(
 
 float Route::Weight(int node) const {
     const float wall = terrain_.wall[size_t(node)], hazard = terrain_.hazard[size_t(node)];
-    return 1.0f + 0.3f * std::max(0.0f, 18.0f - wall) + 0.4f * std::max(0.0f, kHazardRoom - hazard) +
+    return 1.0f + 0.3f * std::max(0.0f, 18.0f - wall) + 0.4f * std::max(0.0f, berth_ - hazard) +
            terrain_.penalty[size_t(node)];
 }
 

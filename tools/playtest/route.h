@@ -11,10 +11,6 @@
 
 namespace playtest {
 
-// Room a player likes to keep between a ball's centre and the reach of a hole or mine (pixels); the
-// way goes closer only where there is no other.
-constexpr float kHazardRoom = 24.0f;
-
 struct Aim {
     bool found = false; // the point lies on or near a way home
     float x = 0.0f;     // the spot to head for (field pixels)
@@ -25,8 +21,10 @@ struct Aim {
 
 class Route {
   public:
-    // The ways to the goal at field point (goalX, goalY); terrain must outlive the route.
-    Route(const levelbot::Terrain& terrain, int goalX, int goalY);
+    // The ways to the goal at field point (goalX, goalY) for a player who likes to keep berth pixels
+    // between a ball's centre and the reach of a hole or mine (the way goes closer only where there is
+    // no other); terrain must outlive the route.
+    Route(const levelbot::Terrain& terrain, int goalX, int goalY, float berth);
 
     // What a player heading home from field point (x, y) aims at; not found when no way passes within
     // 40 pixels.
@@ -39,6 +37,7 @@ class Route {
     float Weight(int node) const;
 
     const levelbot::Terrain& terrain_;
+    float berth_;
     std::vector<float> cost_;
     std::vector<float> length_;
     std::vector<int> next_;

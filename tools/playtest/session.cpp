@@ -42,7 +42,7 @@ AttemptRecord PlayAttempt(const LevelPlan& plan, GameStep& game, const Skill& sk
 
 } // namespace
 
-uint64_t SessionSeed(uint64_t base, int level, int skill, int session) {
+uint64_t SessionSeed(uint64_t base, int level, int style, int skill, int session) {
     // splitmix64's finaliser over each part in turn.
     auto mix = [](uint64_t z) {
         z += 0x9E3779B97F4A7C15ull;
@@ -50,7 +50,8 @@ uint64_t SessionSeed(uint64_t base, int level, int skill, int session) {
         z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
         return z ^ (z >> 31);
     };
-    return mix(mix(mix(mix(base) ^ uint64_t(level)) ^ uint64_t(skill)) ^ uint64_t(session));
+    const uint64_t player = uint64_t(skill) + uint64_t(kSkillCount) * uint64_t(style);
+    return mix(mix(mix(mix(base) ^ uint64_t(level)) ^ player) ^ uint64_t(session));
 }
 
 std::vector<AttemptRecord> PlaySession(const LevelPlan& plan, GameStep& game, const Skill& skill,

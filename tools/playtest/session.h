@@ -18,7 +18,8 @@ namespace playtest {
 std::vector<AttemptRecord> PlaySession(const LevelPlan& plan, GameStep& game, const Skill& skill,
                                        int measured, uint64_t seed, std::FILE* trace = nullptr);
 
-// A seed for one session from its level, skill, number and the run's base seed (splitmix64).
-uint64_t SessionSeed(uint64_t base, int level, int skill, int session);
+// A seed for one session from its level, style, skill, number and the run's base seed (splitmix64); the
+// standard style's seeds do not depend on how many styles there are.
+uint64_t SessionSeed(uint64_t base, int level, int style, int skill, int session);
 
 } // namespace playtest
