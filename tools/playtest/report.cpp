@@ -81,51 +81,39 @@ std::string Seconds(const Figures& f) {
     return text;
 }
 
-// One table: a row per level, a cell per column as cell(figures) gives it.
+// One table: a row per level, a cell per column as cell(figures) gives it. Numbers line up in columns
+// under a head; text (too wide for columns) follows its column's name in the plain form.
 template <typename Cell>
 void WriteTable(std::FILE* out, const char* title, const std::vector<LevelResult>& results,
-                const std::vector<Column>& columns, const std::vector<int>& styles, bool markdown,
-                Cell cell) {
-    if (markdown)
+                const std::vector<Column>& columns, const std::vector<int>& styles, bool markdown, Cell cell,
+                bool numbers = true) {
+    if (markdown) {
         std::fprintf(out, "\n**%s**\n\n| level | name |", title);
-    else
-        std::fprintf(out, "\n%s\n%-3s %-22s", title, "lvl", "name");
-    for (const Column& c : columns)
-        std::fprintf(out, markdown ? " %s |" : " %9.9s", c.name.c_str());
-    if (markdown) {
-        std::fprintf(out, "\n|---:|---|");
-        for (size_t i = 0; i < columns.size(); ++i)
-            std::fprintf(out, "---:|");
-    }
-    std::fprintf(out, "\n");
-    for (const LevelResult& r : results) {
-        std::fprintf(out, markdown ? "| %d | %s |" : "%3d %-22.22s", r.level, r.name.c_str());
-        for (const Column& c : columns)
-            std::fprintf(out, markdown ? " %s |" : " %9s", cell(Measure(Attempts(r, c, styles))).c_str());
-        std::fprintf(out, "\n");
-    }
-}
-
-// The causes of loss of every column, a line per level (they are too wide for columns).
-void WriteCauses(std::FILE* out, const std::vector<LevelResult>& results, const std::vector<Column>& columns,
-                 const std::vector<int>& styles, bool markdown) {
-    std::fprintf(out, markdown ? "\n**Causes of loss**\n\n| level | name |" : "\nCauses of loss\n");
-    if (markdown) {
         for (const Column& c : columns)
             std::fprintf(out, " %s |", c.name.c_str());
         std::fprintf(out, "\n|---:|---|");
         for (size_t i = 0; i < columns.size(); ++i)
-            std::fprintf(out, "---|");
+            std::fprintf(out, numbers ? "---:|" : "---|");
         std::fprintf(out, "\n");
+    } else {
+        std::fprintf(out, "\n%s\n", title);
+        if (numbers) {
+            std::fprintf(out, "%-3s %-22s", "lvl", "name");
+            for (const Column& c : columns)
+                std::fprintf(out, " %9.9s", c.name.c_str());
+            std::fprintf(out, "\n");
+        }
     }
     for (const LevelResult& r : results) {
         std::fprintf(out, markdown ? "| %d | %s |" : "%3d %-22.22s", r.level, r.name.c_str());
         for (const Column& c : columns) {
-            const std::string causes = Causes(Measure(Attempts(r, c, styles)));
+            const std::string text = cell(Measure(Attempts(r, c, styles)));
             if (markdown)
-                std::fprintf(out, " %s |", causes.c_str());
+                std::fprintf(out, " %s |", text.c_str());
+            else if (numbers)
+                std::fprintf(out, " %9s", text.c_str());
             else
-                std::fprintf(out, "  %s: %s;", c.name.c_str(), causes.c_str());
+                std::fprintf(out, "  %s: %s;", c.name.c_str(), text.c_str());
         }
         std::fprintf(out, "\n");
     }
@@ -194,7 +182,7 @@ void WriteReport(std::FILE* out, const std::vector<LevelResult>& results, const 
     WriteTable(out, "Middle players' success rates (newcomer and expert: standard style)", results, rates,
                styles, markdown, Rate);
     WriteTable(out, "Middle players' mean solve time (s)", results, middles, styles, markdown, Seconds);
-    WriteCauses(out, results, middles, styles, markdown);
+    WriteTable(out, "Causes of loss", results, middles, styles, markdown, Causes, false);
 
     std::fprintf(out, "\n");
     for (const Column& c : rates) {

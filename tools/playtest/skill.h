@@ -16,10 +16,8 @@
 
 namespace playtest {
 
-// The limits above, which no skill and no style goes beyond.
+// The limits above of what a style shifts; Styled keeps a styled skill within them.
 struct HumanLimits {
-    float delayMinMs = 150, delayMaxMs = 250;
-    float decisionMinMs = 100, decisionMaxMs = 170;
     float lagMinMs = 80, lagMaxMs = 130;
     float topSpeedMin = 1200, topSpeedMax = 2400;
     float tremorMin = 1.0f, tremorMax = 2.0f;
@@ -49,21 +47,20 @@ struct Skill {
     bool weighsReach;   // tries other distances of the pointer (farther keeps the others apart)
     float shareWeight;  // how much the other balls' way home counts when placing the pointer (0: not at all)
     int practice;       // attempts played before the measured ones (0: a newcomer's first attempts count)
-    // Style: the room kept from hazards, when a waiting ball's path looks worrying, and the clock.
-    float berth;       // room the way home keeps between a ball's centre and a hole's or mine's reach
-    float worry;       // a waiting ball foreseen with less room than this (pixels) is worth acting on
-    float clockMargin; // hurries when the time left is below this many times what the rest seems to need
+    // Set by the style (Styled): when a waiting ball's path looks worrying, and the clock.
+    float worry = 0.0f;       // a waiting ball foreseen with less room than this (pixels) is worth acting on
+    float clockMargin = 0.0f; // hurries when the time left is below this many times what the rest needs
 };
 
 enum SkillIndex { kNewcomer, kMiddle, kExpert, kSkillCount };
 
 inline constexpr Skill kSkills[kSkillCount] = {
-    {"newcomer", 220,   250, 0.25f, 170, 130,   1200, 2.0f, 0.045f, 3.2f, 1.3f,
-     0.9f,       0.45f, 70,  0.25f, 600, false, 0.3f, 0,    24,     8,    1.25f},
-    {"middle", 185,  220, 0.5f, 130,  100,  1800, 1.5f, 0.035f, 2.6f, 1.0f,
-     0.65f,    0.3f, 140, 0.6f, 1000, true, 0.5f, 6,    24,     8,    1.25f},
-    {"expert", 150,  185, 0.75f, 100,  80,   2400, 1.0f, 0.025f, 3.0f, 1.0f,
-     0.6f,     0.2f, 220, 0.9f,  1300, true, 0.6f, 10,   24,     8,    1.25f},
+    {"newcomer", 220, 250, 0.25f, 170, 130, 1200, 2.0f, 0.045f, 3.2f, 1.3f, 0.9f, 0.45f, 70, 0.25f, 600,
+     false, 0.3f, 0},
+    {"middle", 185, 220, 0.5f, 130, 100, 1800, 1.5f, 0.035f, 2.6f, 1.0f, 0.65f, 0.3f, 140, 0.6f, 1000, true,
+     0.5f, 6},
+    {"expert", 150, 185, 0.75f, 100, 80, 2400, 1.0f, 0.025f, 3.0f, 1.0f, 0.6f, 0.2f, 220, 0.9f, 1300, true,
+     0.6f, 10},
 };
 
 } // namespace playtest

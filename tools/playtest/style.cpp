@@ -16,7 +16,6 @@ constexpr float kMostBraking = 0.9f;
 Skill Styled(const Skill& skill, const Style& style) {
     const HumanLimits& human = kHumanLimits;
     Skill s = skill;
-    s.berth = style.berth;
     s.worry = style.worry;
     s.lookAheadMs = skill.lookAheadMs * style.lookAheadScale;
     s.attention = std::min(kMostAttention, skill.attention * style.attentionScale);

@@ -17,8 +17,8 @@ namespace playtest {
 
 struct Style {
     const char* name;
-    float berth;          // room kept from a hole's or mine's reach (pixels; the skills' own: 24)
-    float worry;          // room left to a waiting ball that worries (pixels; the skills' own: 8)
+    float berth;          // room kept from a hole's or mine's reach (pixels)
+    float worry;          // room left to a waiting ball that worries (pixels)
     float lookAheadScale; // times the skill's look ahead
     float attentionScale; // times the skill's chance of checking the waiting balls at a correction
     float pace;           // times the speeds the skill chooses and the braking it counts on
