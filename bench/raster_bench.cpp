@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "bench/surface_pixels.h"
+#include "host/base/float_bits.h"
 #include "host/d3d/d3d.h"
 #include "host/d3d/ddraw_link.h"
 #include "host/ddraw/ddraw.h"
@@ -248,12 +249,8 @@ struct HostRenderer {
         device->SetRenderState(D3DRENDERSTATE_CULLMODE, D3DCULL_NONE);
         device->SetRenderState(D3DRENDERSTATE_FOGTABLEMODE, D3DFOG_LINEAR);
         device->SetRenderState(D3DRENDERSTATE_FOGCOLOR, kFogColour);
-        float start = kFogStart, end = kFogEnd;
-        DWORD bits;
-        std::memcpy(&bits, &start, 4);
-        device->SetRenderState(D3DRENDERSTATE_FOGTABLESTART, bits);
-        std::memcpy(&bits, &end, 4);
-        device->SetRenderState(D3DRENDERSTATE_FOGTABLEEND, bits);
+        device->SetRenderState(D3DRENDERSTATE_FOGTABLESTART, host_base::FloatBits(kFogStart));
+        device->SetRenderState(D3DRENDERSTATE_FOGTABLEEND, host_base::FloatBits(kFogEnd));
         return true;
     }
 

@@ -1,4 +1,5 @@
-// A float's bit pattern: the form render states take float values in (fog start, end and density).
+// A float's bit pattern and back: the form render states take float values in (fog start, end and
+// density).
 #pragma once
 
 #include <bit>
@@ -10,6 +11,11 @@ namespace host_base {
 // The IEEE bits of value.
 inline DWORD FloatBits(float value) {
     return std::bit_cast<DWORD>(value);
+}
+
+// The float whose IEEE bits are bits.
+inline float FloatFromBits(DWORD bits) {
+    return std::bit_cast<float>(bits);
 }
 
 } // namespace host_base

@@ -67,9 +67,7 @@ HRESULT HostRenderStates::Set(D3DRENDERSTATETYPE state, DWORD value) {
 }
 
 float HostRenderStates::FloatValue(D3DRENDERSTATETYPE state) const {
-    float value;
-    std::memcpy(&value, &values_[state], sizeof(value));
-    return value;
+    return host_base::FloatFromBits(values_[state]);
 }
 
 HRESULT HostRenderStates::Get(D3DRENDERSTATETYPE state, DWORD* value) const {

@@ -4,7 +4,8 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
+
+#include "host/base/float_bits.h"
 
 namespace {
 
@@ -250,9 +251,7 @@ TEST_F(D3DDeviceTest, RenderStatesStartDefinedAndKeepWhatIsSet) {
     EXPECT_EQ(device->SetRenderState(D3DRENDERSTATE_TEXTUREPERSPECTIVE, TRUE), D3D_OK);
     EXPECT_EQ(device->SetRenderState(D3DRENDERSTATE_FOGTABLEMODE, D3DFOG_LINEAR), D3D_OK);
     EXPECT_EQ(device->SetRenderState(D3DRENDERSTATE_FOGCOLOR, 0x808080), D3D_OK);
-    float fogEnd = 1000.0f;
-    DWORD fogEndBits;
-    std::memcpy(&fogEndBits, &fogEnd, sizeof(fogEndBits));
+    const DWORD fogEndBits = host_base::FloatBits(1000.0f);
     EXPECT_EQ(device->SetRenderState(D3DRENDERSTATE_FOGTABLEEND, fogEndBits), D3D_OK);
 
     ASSERT_EQ(device->GetRenderState(D3DRENDERSTATE_TEXTUREPERSPECTIVE, &value), D3D_OK);

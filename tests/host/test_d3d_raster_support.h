@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "host/base/float_bits.h"
 #include "test_d3d_support.h"
 #include "tests/support/frame_capture.h"
 #include "tests/support/surfaces.h"
@@ -71,11 +72,7 @@ class D3DRasterTest : public D3DTest {
     void State(D3DRENDERSTATETYPE state, DWORD value) {
         ASSERT_EQ(device_->SetRenderState(state, value), D3D_OK);
     }
-    void FloatState(D3DRENDERSTATETYPE state, float value) {
-        DWORD bits;
-        std::memcpy(&bits, &value, sizeof(bits));
-        State(state, bits);
-    }
+    void FloatState(D3DRENDERSTATETYPE state, float value) { State(state, host_base::FloatBits(value)); }
 
     static D3DTLVERTEX V(float x, float y, float z = 0.5f, D3DCOLOR colour = 0xFFFFFFFF, float u = 0.0f,
                          float v = 0.0f, float rhw = 1.0f, D3DCOLOR specular = 0xFF000000) {

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "host/base/float_bits.h"
 #include "host/d3d/recording.h"
 
 namespace {
@@ -212,9 +213,7 @@ TEST_F(RMRenderTest, RenderGivesEveryRenderStateBackAndDrawsWithTheSceneSettings
         EXPECT_EQ(at[D3DRENDERSTATE_TEXTUREMAG], DWORD(D3DFILTER_LINEAR));
         EXPECT_EQ(at[D3DRENDERSTATE_FOGENABLE], DWORD(TRUE));
         EXPECT_EQ(at[D3DRENDERSTATE_FOGCOLOR], 0xFFFFFFFFu);
-        float start;
-        std::memcpy(&start, &at[D3DRENDERSTATE_FOGTABLESTART], sizeof(start));
-        EXPECT_EQ(start, 5.0f);
+        EXPECT_EQ(host_base::FloatFromBits(at[D3DRENDERSTATE_FOGTABLESTART]), 5.0f);
         EXPECT_EQ(call.vertices.size(), 4u);
     }
     EXPECT_TRUE(drew);
