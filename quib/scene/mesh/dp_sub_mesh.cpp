@@ -1,6 +1,7 @@
 #include "quib/scene/mesh/dp_sub_mesh.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -400,12 +401,8 @@ struct Cell {
 // sized once for the most cells a search can fill, so that it stays at most half full.
 class CellTable {
   public:
-    explicit CellTable(size_t cells) {
-        size_t size = 16;
-        while (size < 2 * cells)
-            size *= 2;
-        slots_.assign(size, Slot{Cell{0, 0, 0}, -1});
-    }
+    explicit CellTable(size_t cells)
+        : slots_(std::max(size_t(16), std::bit_ceil(2 * cells)), Slot{Cell{0, 0, 0}, -1}) {}
     // The newest distinct position of cell, -1 when it has none.
     int Newest(const Cell& cell) const { return slots_[Find(cell)].newest; }
     // Makes position the newest of cell; the one it follows there (-1 for none).
