@@ -1,26 +1,16 @@
 #include "quib/scene/mesh/corner_weld.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "quib/scene/math/float_bits.h"
 
-namespace {
-
-// Slots for `vertices` entries at most half full.
-size_t TableSize(size_t vertices) {
-    size_t size = 16;
-    while (size < 2 * vertices)
-        size *= 2;
-    return size;
-}
-
-} // namespace
-
 CornerWelder::CornerWelder(size_t corners) {
-    // A sub-mesh never holds more vertices than 16-bit indices reach, whatever the corners.
+    // A sub-mesh never holds more vertices than 16-bit indices reach, whatever the corners; the table
+    // holds them at most half full.
     const size_t most = std::min(corners, size_t(kMaxSubMeshElements));
-    slots_.assign(TableSize(most), -1);
+    slots_.assign(std::max(size_t(16), std::bit_ceil(2 * most)), -1);
     vertices_.reserve(most);
 }
 

@@ -172,8 +172,7 @@ int DPMesh::Load3DS(const char* file) {
         }
         sub.materialIndex = int(i);
         sub.material = &newSkin->materials[i];
-        sub.compute_extents();
-        sub.ComputeTriangleInfo();
+        sub.ComputeExtentsAndTriangleInfo();
     }
     // Textures last, once nothing can fail: every entry, used or not, is set.
     for (size_t i = 0; i < count; ++i)

@@ -1,6 +1,7 @@
 #include "quib/scene/mesh/dp_sub_mesh.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -19,6 +20,11 @@ constexpr float kThird = 0.33333334f;
 
 bool CountFits(int n) {
     return n >= 0 && n <= kMaxSubMeshElements;
+}
+
+// Whether every corner of t names one of the vertexCount vertices (corrupt input may not).
+bool CornersWithin(const DPTriangle& t, int vertexCount) {
+    return t.v[0] < vertexCount && t.v[1] < vertexCount && t.v[2] < vertexCount;
 }
 
 // Interval search of the key-frame keys: the first key i with key[i].frame <= n < key[i+1].frame, or the
@@ -203,11 +209,10 @@ int DPSubMesh::ComputeTriangleInfo(int i, DPTriInfo* out) const {
     if (!out || i < 0 || i >= triangleCount) return 0;
     const DPTriangle& t = triangles[i];
     // Indices past the vertex array (corrupt input) give no plane rather than a read out of bounds.
-    for (uint16_t index : t.v)
-        if (index >= vertexCount) {
-            *out = DPTriInfo{};
-            return 0;
-        }
+    if (!CornersWithin(t, vertexCount)) {
+        *out = DPTriInfo{};
+        return 0;
+    }
     const DPVertex &p0 = vertices[t.v[0]], &p1 = vertices[t.v[1]], &p2 = vertices[t.v[2]];
     out->cx = (p0.x + p1.x + p2.x) * kThird;
     out->cy = (p0.y + p1.y + p2.y) * kThird;
@@ -396,12 +401,8 @@ struct Cell {
 // sized once for the most cells a search can fill, so that it stays at most half full.
 class CellTable {
   public:
-    explicit CellTable(size_t cells) {
-        size_t size = 16;
-        while (size < 2 * cells)
-            size *= 2;
-        slots_.assign(size, Slot{Cell{0, 0, 0}, -1});
-    }
+    explicit CellTable(size_t cells)
+        : slots_(std::max(size_t(16), std::bit_ceil(2 * cells)), Slot{Cell{0, 0, 0}, -1}) {}
     // The newest distinct position of cell, -1 when it has none.
     int Newest(const Cell& cell) const { return slots_[Find(cell)].newest; }
     // Makes position the newest of cell; the one it follows there (-1 for none).
@@ -474,6 +475,17 @@ std::vector<int> SharedPositions(const DPVertex* vertices, int count, std::vecto
 } // namespace
 
 void DPSubMesh::compute_extents() {
+    ComputeExtents(nullptr);
+}
+
+int DPSubMesh::ComputeExtentsAndTriangleInfo() {
+    // The normals depend only on the positions, as the planes do: they are summed from the planes built.
+    const int built = ComputeTriangleInfo();
+    ComputeExtents(built ? triInfo : nullptr);
+    return built;
+}
+
+void DPSubMesh::ComputeExtents(const DPTriInfo* planes) {
     std::fill(std::begin(extents), std::end(extents), 0.0f);
     std::fill(std::begin(centre), std::end(centre), 0.0f);
     radius = 0.0f;
@@ -501,8 +513,10 @@ void DPSubMesh::compute_extents() {
     const std::vector<int> shareOf = SharedPositions(vertices, vertexCount, distinct);
     std::vector<D3DVECTOR> normals(distinct.size(), D3DVECTOR{0, 0, 0});
     for (int i = 0; i < triangleCount; ++i) {
-        DPTriInfo plane;
-        if (!ComputeTriangleInfo(i, &plane)) continue; // a corner outside the vertex array
+        // A triangle with a corner outside the vertex array adds to no normal.
+        DPTriInfo computed;
+        if (planes ? !CornersWithin(triangles[i], vertexCount) : !ComputeTriangleInfo(i, &computed)) continue;
+        const DPTriInfo& plane = planes ? planes[i] : computed;
         for (uint16_t index : triangles[i].v) {
             D3DVECTOR& n = normals[size_t(shareOf[index])];
             n.x += plane.nx;

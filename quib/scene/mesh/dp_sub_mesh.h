@@ -61,6 +61,10 @@ class QUIB_API DPSubMesh {
     int ComputeTriangleInfo();
     // The plane data of triangle i into out. 1, or 0 for an index out of range.
     int ComputeTriangleInfo(int i, DPTriInfo* out) const;
+    // compute_extents and ComputeTriangleInfo() in one, each triangle's plane computed once: what a loader
+    // calls once the vertices and triangles are in. 1, or 0 when memory ran out for the plane data (the
+    // extents and normals are computed all the same).
+    int ComputeExtentsAndTriangleInfo();
     // The triangle whose centroid is nearest (x, y, z): dist2 starts at 1000000 and only strictly nearer
     // centroids replace (the first wins ties). index is left unchanged when none is in range, so callers
     // initialise it. Builds the plane data when missing. Always 1.
@@ -125,6 +129,9 @@ class QUIB_API DPSubMesh {
 
   private:
     void FreeGeometry();
+    // compute_extents, the normals summed from planes (every triangle's plane data, as
+    // ComputeTriangleInfo() builds it) or, when NULL, from planes computed on the way.
+    void ComputeExtents(const DPTriInfo* planes);
     // world = local x base with the local translation applied in base space, then x m.
     void ComputeWorld(const D3DMATRIX& m);
     void ApplyRotationKeys(int n);

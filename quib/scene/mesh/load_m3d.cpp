@@ -149,9 +149,8 @@ int BuildFaces(const M3dModel& model, const M3dObject& object, DPSubMesh& sub) {
     if (object.dummy == 1) sub.hidden = 1;
     sub.base = BaseMatrix(object.placement);
     sub.materialIndex = object.material;
-    sub.compute_extents();
+    sub.ComputeExtentsAndTriangleInfo();
     sub.ScaleExtents(object.scale[0], object.scale[1], object.scale[2]);
-    sub.ComputeTriangleInfo();
     sub.drawExtents = 0;
     return 1;
 }

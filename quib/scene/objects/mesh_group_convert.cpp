@@ -105,7 +105,6 @@ GroupConversion convert_mesh_group(const MeshGroupData& group, int index, DPSubM
         return GroupConversion::kNoMemory;
     }
     sub.materialIndex = index;
-    sub.compute_extents();
-    sub.ComputeTriangleInfo();
+    sub.ComputeExtentsAndTriangleInfo();
     return GroupConversion::kBuilt;
 }

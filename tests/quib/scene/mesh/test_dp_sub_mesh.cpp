@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #include "quib/scene/frames/frame.h"
 #include "quib/scene/math/matrix_math.h"
@@ -309,6 +311,30 @@ TEST(DPSubMeshExtents, SharedPositionsShareANormalAndUntouchedVerticesGetZero) {
     EXPECT_FLOAT_EQ(-1.0f, sub.vertices[3].ny); // within 1/32 of vertex 0
     EXPECT_FLOAT_EQ(0.0f, sub.vertices[4].ny);  // no triangle: zero, not NaN
     EXPECT_FLOAT_EQ(0.0f, sub.vertices[4].nx);
+}
+
+// Built together, each plane computed once, the extents, normals and plane data are those of the two
+// steps, to the bit; a triangle whose corner names no vertex adds to no normal in either.
+TEST(DPSubMeshExtents, ExtentsWithTriangleInfoEqualTheTwoStepsApart) {
+    DPSubMesh grid;
+    ASSERT_EQ(1, grid.MakeGrid(2, 4, 3, 3));
+    grid.vertices[5].y = 1.0f;
+    grid.vertices[6].y = -0.5f;
+    grid.vertices[9].x = 0.01f; // shares vertex 8's position
+    std::vector<DPTriangle> triangles(grid.triangles, grid.triangles + grid.triangleCount);
+    triangles.push_back(DPTriangle{{0, 5, 999}});
+    DPSubMesh apart, together;
+    for (DPSubMesh* sub : {&apart, &together})
+        ASSERT_EQ(1, sub->Init(grid.vertexCount, int(triangles.size()), grid.vertices, triangles.data()));
+    apart.compute_extents();
+    ASSERT_EQ(1, apart.ComputeTriangleInfo());
+    ASSERT_EQ(1, together.ComputeExtentsAndTriangleInfo());
+    EXPECT_NE(0.0f, apart.vertices[5].ny); // normals there to compare
+    EXPECT_EQ(0, std::memcmp(apart.vertices, together.vertices, sizeof(DPVertex) * apart.vertexCount));
+    EXPECT_EQ(0, std::memcmp(apart.triInfo, together.triInfo, sizeof(DPTriInfo) * apart.triangleCount));
+    EXPECT_EQ(0, std::memcmp(apart.extents, together.extents, sizeof apart.extents));
+    EXPECT_EQ(0, std::memcmp(apart.centre, together.centre, sizeof apart.centre));
+    EXPECT_EQ(apart.radius, together.radius);
 }
 
 TEST(DPSubMeshExtents, EmptyResetAndScale) {
