@@ -57,10 +57,16 @@ std::string NewFileBeside(const std::string& path) {
 // Rewrites an existing file where it is, for a folder that refuses new files.
 bool SaveInPlace(const std::string& path, const char* bytes, size_t size) {
     int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    if (fd < 0) return false;
+    if (fd < 0) {
+        HostSetLastErrorFromErrno(errno);
+        return false;
+    }
     bool saved = WriteAll(fd, bytes, size) && ::fsync(fd) == 0;
     int error = errno;
-    saved = ::close(fd) == 0 && saved;
+    if (::close(fd) != 0 && saved) {
+        saved = false;
+        error = errno;
+    }
     if (!saved) HostSetLastErrorFromErrno(error);
     return saved;
 }
