@@ -3,10 +3,11 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <string>
 #include <vector>
 
+#include "framework/save_failure.h"
 #include "host/win/paths.h"
+#include "host/win/whole_file_save.h"
 
 namespace {
 
@@ -95,19 +96,11 @@ int HallOfFame::Read(const char* path) {
 }
 
 int HallOfFame::Write(const char* path) const {
-    std::string target;
-    if (!path || !HostResolvePath(path, target, true)) return 0;
+    if (!path) return 0;
     std::vector<unsigned char> bytes = Encode(m_pEntries, m_nCount);
-    // The new table goes to a file beside the old one, which it replaces only when written whole, so
-    // a failure or crash mid-write keeps the old scores.
-    std::string fresh = target + ".new";
-    FILE* file = std::fopen(fresh.c_str(), "wb+");
-    if (!file) return 0;
-    bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    written = std::fflush(file) == 0 && written;
-    written = std::fclose(file) == 0 && written;
-    if (!written || std::rename(fresh.c_str(), target.c_str()) != 0) {
-        std::remove(fresh.c_str());
+    // Saved whole or not at all: a failure or crash mid-write keeps the old scores.
+    if (!HostSaveWholeFile(path, bytes.data(), bytes.size())) {
+        ReportSaveFailure(path);
         return 0;
     }
     return 1;

@@ -43,7 +43,7 @@ class HallOfFame {
     // not the table size or it is shorter than the table.
     int Read(const char* path);
     // Writes the table to path; the old file is replaced only once the new one is complete. 0 when
-    // the file cannot be written whole.
+    // the file cannot be written whole, which is told once per run (ReportSaveFailure).
     int Write(const char* path) const;
 
     HallOfFameEntry* m_pEntries = nullptr;

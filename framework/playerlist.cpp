@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "framework/save_failure.h"
 #include "host/win/profile.h"
 
 namespace {
@@ -45,7 +46,7 @@ void PlayerList::WriteCurrentPlayer(int i) {
     if (!HasPath() || !IsPlayerIndex(i)) return;
     char value[16];
     std::snprintf(value, sizeof value, "%d", i);
-    WritePrivateProfileStringA(kSetupSection, kCurrentKey, value, m_szPath);
+    SaveProfileString(kSetupSection, kCurrentKey, value, m_szPath);
     m_nCurrent = i;
 }
 
@@ -84,10 +85,10 @@ void PlayerList::WritePlayer(int i, const PlayerRecord& record) {
     std::snprintf(address, sizeof address, "%.*s", kPlayerFieldBytes - 1, record.address);
     std::snprintf(email, sizeof email, "%.*s", kPlayerFieldBytes - 1, record.email);
     std::snprintf(send, sizeof send, "%.*s", 1, record.send);
-    WritePrivateProfileStringA(section, "name", name, m_szPath);
-    WritePrivateProfileStringA(section, "address", address, m_szPath);
-    WritePrivateProfileStringA(section, "email", email, m_szPath);
-    WritePrivateProfileStringA(section, "send", send, m_szPath);
+    SaveProfileString(section, "name", name, m_szPath);
+    SaveProfileString(section, "address", address, m_szPath);
+    SaveProfileString(section, "email", email, m_szPath);
+    SaveProfileString(section, "send", send, m_szPath);
     char scratch[kPlayerStringBytes];
     GetPlayerString(i, scratch, sizeof scratch);
 }

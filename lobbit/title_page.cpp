@@ -11,6 +11,7 @@
 #include "framework/mouse_cursor.h"
 #include "framework/page_manager.h"
 #include "framework/popup.h"
+#include "framework/save_failure.h"
 #include "framework/screen_updater.h"
 #include "host/win/folders.h"
 #include "host/win/messagebox.h"
@@ -130,7 +131,7 @@ void TitlePage::FlipSwitch(const char* buttonName, const char* key, int& value) 
     Button* button = controls ? controls->Find(buttonName) : nullptr;
     if (button) button->SwapStateImages();
     value = 1 - value;
-    WritePrivateProfileStringA("setup", key, value ? "Y" : "N", kOptionsIni);
+    SaveProfileString("setup", key, value ? "Y" : "N", kOptionsIni);
 }
 
 void TitlePage::CreateFields() {

@@ -8,9 +8,9 @@
 #include "framework/animation_manager.h"
 #include "framework/game_clock.h"
 #include "framework/playerlist.h"
+#include "framework/save_failure.h"
 #include "framework/screen_updater.h"
 #include "host/win/paths.h"
-#include "host/win/profile.h"
 #include "tessary/game_program.h"
 #include "tessary/model/ball_set.h"
 #include "tessary/model/explosion.h"
@@ -185,5 +185,5 @@ int PuzzleGame::ReadSolvedLevel() {
 void PuzzleGame::SaveSolvedLevel() {
     if (ReadSolvedLevel() >= level + 1) return;
     const std::string value = std::to_string(level + 1);
-    WritePrivateProfileStringA("setup", "solved", value.c_str(), kSetupIni);
+    SaveProfileString("setup", "solved", value.c_str(), kSetupIni);
 }

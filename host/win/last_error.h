@@ -4,6 +4,8 @@
 #include "host/base/export.h"
 #include "host/base/types.h"
 
+#include <string>
+
 #define ERROR_SUCCESS             0
 #define ERROR_FILE_NOT_FOUND      2
 #define ERROR_PATH_NOT_FOUND      3
@@ -22,5 +24,12 @@ HOST_API DWORD GetLastError();
 // Sets this thread's last error.
 HOST_API void SetLastError(DWORD error);
 
+// The reason for this thread's last error as the C library words it ("Permission denied", "Is a
+// directory"): the text of the errno value behind it when a C library call failed, else of the value
+// nearest to the code.
+HOST_API std::string HostLastErrorText();
+
 // Maps a C library errno value to the nearest last-error code (host use).
 DWORD HostErrorFromErrno(int error);
+// Sets the last error from a failed C library call, keeping the errno value for HostLastErrorText.
+void HostSetLastErrorFromErrno(int error);

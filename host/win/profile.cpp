@@ -4,16 +4,15 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <mutex>
 #include <string>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 #include "host/win/ini_document.h"
 #include "host/win/last_error.h"
 #include "host/win/paths.h"
+#include "host/win/whole_file_save.h"
 
 namespace {
 
@@ -36,47 +35,6 @@ IniDocument LoadForReading(LPCSTR file) {
     std::string path, text;
     if (file && HostResolvePath(file, path, false) && ReadProfileText(path, text)) return IniDocument(text);
     return IniDocument();
-}
-
-bool WriteAll(int fd, const std::string& text) {
-    size_t done = 0;
-    while (done < text.size()) {
-        ssize_t wrote = ::write(fd, text.data() + done, text.size() - done);
-        if (wrote < 0 && errno == EINTR) continue;
-        if (wrote <= 0) return false;
-        done += size_t(wrote);
-    }
-    return true;
-}
-
-void SyncFolderOf(const std::string& path) {
-    size_t slash = path.rfind('/');
-    std::string folder = slash == 0 ? "/" : path.substr(0, slash);
-    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
-// Writes text to a new file beside path, then renames it over path: readers see either the old file
-// or the whole new one, never a part.
-bool ReplaceFile(const std::string& path, const std::string& text) {
-    static unsigned counter = 0;
-    size_t slash = path.rfind('/');
-    std::string temp = path.substr(0, slash + 1) + "." + path.substr(slash + 1) + ".new-" +
-                       std::to_string(::getpid()) + "-" + std::to_string(++counter);
-    struct stat old;
-    mode_t mode = ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0666;
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-    if (fd < 0) return false;
-    bool ok = WriteAll(fd, text) && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    if (ok && ::rename(temp.c_str(), path.c_str()) == 0) {
-        SyncFolderOf(path);
-        return true;
-    }
-    ::unlink(temp.c_str());
-    return false;
 }
 
 bool HasLineBreak(const char* text) {
@@ -181,9 +139,12 @@ BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR
     }
     // An existing file that cannot be read is left alone: writing would lose its other lines.
     struct stat info;
-    if (::stat(path.c_str(), &info) == 0 && !ReadProfileText(path, text)) {
-        SetLastError(ERROR_ACCESS_DENIED);
-        return FALSE;
+    if (::stat(path.c_str(), &info) == 0) {
+        errno = 0;
+        if (!ReadProfileText(path, text)) {
+            HostSetLastErrorFromErrno(errno != 0 ? errno : EACCES);
+            return FALSE;
+        }
     }
     IniDocument document(text);
     bool changed = true;
@@ -195,9 +156,6 @@ BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR
         document.Set(section, key, value);
     }
     if (!changed) return TRUE; // nothing to delete: the file stays as it is (or absent)
-    if (!ReplaceFile(path, document.Text())) {
-        SetLastError(HostErrorFromErrno(errno));
-        return FALSE;
-    }
-    return TRUE;
+    const std::string saved = document.Text();
+    return HostSaveWholeMachineFile(path, saved.data(), saved.size()) ? TRUE : FALSE;
 }

@@ -4,8 +4,10 @@
 #include <memory>
 #include <vector>
 
+#include "framework/save_failure.h"
 #include "host/win/messagebox.h"
 #include "host/win/paths.h"
+#include "host/win/whole_file_save.h"
 #include "tessary/model/tile_grid.h"
 
 namespace {
@@ -36,11 +38,10 @@ LevelFileData TileGrid::ToLevelFile() const {
 int TileGrid::SaveLevel(const char* path) {
     levelError.clear();
     std::vector<uint8_t> bytes = SerializeLevelFile(ToLevelFile());
-    FilePtr file(path ? HostOpenFile(path, "wb+") : nullptr);
-    bool written = file && std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
-    if (file && std::fclose(file.release()) != 0) written = false;
-    if (!written) {
+    // Saved whole or not at all, so a failed save keeps the level that was there.
+    if (!path || !HostSaveWholeFile(path, bytes.data(), bytes.size())) {
         levelError = std::string("can't write the level file ") + (path ? path : "");
+        ReportSaveFailure(path);
         MessageBoxA(nullptr, path ? path : "", "Can't save file...", MB_OK);
         return 0;
     }

@@ -158,8 +158,9 @@ class TileGrid {
 
     // ---- Level files ----
 
-    // Writes every layer to path. 0 with the box "Can't save file..." (text: the path) when the file
-    // cannot be created or written; 1 when written.
+    // Writes every layer to path, replacing the file only once the new one is whole. 0 with the box
+    // "Can't save file..." (text: the path), and the failure told once per run (ReportSaveFailure),
+    // when the file cannot be written; 1 when written.
     int SaveLevel(const char* path);
     // Reads a level file. 0 when it cannot be opened, is malformed or does not fit this grid (the
     // reason in levelError): nothing changes. Else the cells are replaced, the grid rebuilt, and 1.

@@ -120,7 +120,7 @@ TEST_F(HallOfFameTest, WriteGivesTheExactLayout) {
     std::vector<uint8_t> expected = FileImage(20, {{"p0", 700}, {"Player1:addr:mail:Y", 497}, {"p1", 1}});
     expected.resize(5204, 0);
     EXPECT_EQ(bytes, expected);
-    EXPECT_FALSE(std::filesystem::exists(path + ".new"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_.Path()), {}), 1); // nothing beside it
 }
 
 TEST_F(HallOfFameTest, FreshTableWritesCountThenZeros) {
@@ -191,18 +191,10 @@ TEST_F(HallOfFameTest, NamesWithoutTerminatorAreCutOnRead) {
     EXPECT_EQ(std::strlen(table_.GetEntries()[0].name), 255u);
 }
 
-TEST_F(HallOfFameTest, FailedWriteKeepsTheOldFile) {
+// A write that fails part-way keeps the old file: the host's whole-file save, tested with the profiles.
+TEST_F(HallOfFameTest, WriteFailsWithoutAFolderOrPath) {
     EXPECT_EQ(table_.Write((folder_ / "no-such-folder/hiscore.dat").c_str()), 0);
     EXPECT_EQ(table_.Write(nullptr), 0);
-    std::string path = folder_ / "hiscore.dat";
-    Fill({10});
-    ASSERT_EQ(table_.Write(path.c_str()), 1);
-    std::vector<uint8_t> before = ReadBytes(path);
-    // The new file cannot be made beside the old one: the old one stays whole.
-    std::filesystem::create_directory(path + ".new");
-    table_.Insert("later", 20);
-    EXPECT_EQ(table_.Write(path.c_str()), 0);
-    EXPECT_EQ(ReadBytes(path), before);
 }
 
 TEST_F(HallOfFameTest, ProgramPathsFindTheFileInAnyCase) {

@@ -2,10 +2,14 @@
 // line ends, and writing in one step.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <sys/resource.h>
+#include <unistd.h>
 
+#include "host/win/last_error.h"
 #include "host/win/profile.h"
 #include "win_test_folder.h"
 
@@ -123,6 +127,67 @@ TEST_F(ProfileWrite, NamesThatCannotBeStoredAreRefused) {
 TEST_F(ProfileWrite, MissingFolderFails) {
     std::string nested = folder_ / "no/such/options.ini";
     EXPECT_FALSE(WritePrivateProfileStringA("setup", "music", "Y", nested.c_str()));
+}
+
+// A file that cannot grow past limit bytes while it lives (writes beyond it fail with EFBIG).
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(rlim_t limit) {
+        ::getrlimit(RLIMIT_FSIZE, &old_);
+        oldSignal_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit cut = old_;
+        cut.rlim_cur = limit;
+        ::setrlimit(RLIMIT_FSIZE, &cut);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, oldSignal_);
+    }
+
+  private:
+    rlimit old_{};
+    void (*oldSignal_)(int) = nullptr;
+};
+
+TEST_F(ProfileWrite, FailuresLeaveTheirReasonAndTheOldFile) {
+    std::filesystem::create_directory(file_);
+    EXPECT_FALSE(Write("setup", "Music", "N"));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_ACCESS_DENIED));
+    EXPECT_EQ(HostLastErrorText(), "Is a directory");
+    std::filesystem::remove(file_);
+
+    EXPECT_FALSE(WritePrivateProfileStringA("setup", "Music", "N", (folder_ / "no/options.ini").c_str()));
+    EXPECT_EQ(HostLastErrorText(), "No such file or directory");
+
+    // A write cut short (the disk full, a quota) keeps the old file whole and leaves nothing beside it.
+    WriteText(file_, "[setup]\nMusic=Y\n");
+    {
+        FileSizeLimit limit(20);
+        EXPECT_FALSE(Write("setup", "Music", std::string(100, 'N').c_str()));
+    }
+    EXPECT_EQ(HostLastErrorText(), "File too large");
+    EXPECT_EQ(ReadText(file_), "[setup]\nMusic=Y\n");
+    EXPECT_EQ(FilesInFolder(), 1);
+
+    // A folder its user cannot write (root writes it all the same): a new file cannot be made, a file
+    // the user may write is rewritten in place.
+    std::filesystem::permissions(folder_.Path(), std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::remove);
+    if (::access(folder_.Path().c_str(), W_OK) != 0) {
+        EXPECT_FALSE(WritePrivateProfileStringA("setup", "Music", "N", (folder_ / "new.ini").c_str()));
+        EXPECT_EQ(HostLastErrorText(), "Permission denied");
+        EXPECT_TRUE(Write("setup", "Music", "N"));
+        EXPECT_EQ(ReadText(file_), "[setup]\nMusic=N\n");
+    }
+    std::filesystem::permissions(folder_.Path(), std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::add);
+}
+
+TEST_F(ProfileWrite, AFileWithTheLongestNameCanBeReplaced) {
+    const std::string longest = folder_ / (std::string(251, 'o') + ".ini");
+    ASSERT_TRUE(WritePrivateProfileStringA("setup", "Music", "Y", longest.c_str()));
+    ASSERT_TRUE(WritePrivateProfileStringA("setup", "Music", "N", longest.c_str()));
+    EXPECT_EQ(ReadText(longest), "[setup]\r\nMusic=N\r\n");
 }
 
 TEST_F(ProfileWrite, ReplacementLeavesNoOtherFileBehind) {

@@ -2,6 +2,8 @@
 // current player chosen by a click, and a player's record typed into the player editor.
 #include "menu_fixture.h"
 
+#include <sstream>
+
 namespace lobbit_e2e {
 namespace {
 
@@ -69,6 +71,37 @@ TEST_F(OptionsTest, EscapeWhileTypingEndsTheMenuCleanly) {
     EXPECT_FALSE(Captured("late.bmp").ok()); // it ended at the Esc key, long before frame 100
     // Nothing was stored: the editor ended with the program, not with "enter".
     EXPECT_FALSE(Has(Options(), "abc"));
+}
+
+// Each save's place is taken by a folder, which no user, root included, can replace with a file.
+TEST_F(OptionsTest, SavesThatCannotBeWrittenAreToldOnceEachAndTheMenuGoesOn) {
+    AddGame("Tessary");
+    const std::filesystem::path options = menuFolder_ / "options.ini";
+    const std::filesystem::path scores = menuFolder_ / "Tessary" / "hiscore.dat";
+    std::filesystem::create_directory(options);
+    std::filesystem::create_directory(scores);
+    // Two switches and a player choice fail on options.ini; clearing the scores twice on hiscore.dat.
+    std::string script = Click(10, kSfx) + Click(20, kMusic) + Click(30, PlayerField(2));
+    script += Click(40, kHighScores) + Click(50, kClear) + Click(60, kHighScores) + Click(70, kClear);
+    script += "80 capture title.bmp\n" + Click(85, kExit);
+    ASSERT_EQ(RunMenu(script, 150, {"Tessary"}), 0) << ProgramOutput();
+
+    std::vector<std::string> told;
+    std::istringstream output(ProgramOutput());
+    for (std::string line; std::getline(output, line);)
+        if (line.rfind("Cannot save ", 0) == 0) told.push_back(line);
+    const std::string folder = std::filesystem::canonical(menuFolder_).string();
+    EXPECT_EQ(told,
+              (std::vector<std::string>{"Cannot save " + folder + "/options.ini: Is a directory",
+                                        "Cannot save " + folder + "/Tessary/hiscore.dat: Is a directory"}))
+        << ProgramOutput();
+    // The menu went on: the title page is back, with the chosen player drawn as chosen.
+    const Capture title = Captured("title.bmp");
+    ASSERT_TRUE(title.ok());
+    EXPECT_TRUE(Same565(title.At(400, 100), colours::kTitleBackground));
+    EXPECT_TRUE(Same565(title.At(238 + 1, 420 + 5), colours::kHighlightFont)); // player 3 (index 2)
+    EXPECT_TRUE(std::filesystem::is_directory(options));
+    EXPECT_TRUE(std::filesystem::is_empty(scores));
 }
 
 } // namespace

@@ -246,11 +246,16 @@ TEST_F(LevelIoTest, FileWithSomeLayersEmptiesTheOthers) {
     }
 }
 
-TEST_F(LevelIoTest, SaveFailureShowsABoxAndWritesNothing) {
+TEST_F(LevelIoTest, SaveFailureShowsABoxTellsItOnceAndWritesNothing) {
     setenv("HOST_RECORD", (Folder() / "record.txt").c_str(), 1);
+    testing::internal::CaptureStderr();
     EXPECT_EQ(grid_->SaveLevel("nofolder\\x.lev"), 0);
+    EXPECT_EQ(grid_->SaveLevel("nofolder\\x.lev"), 0);
+    const std::string told = testing::internal::GetCapturedStderr();
     unsetenv("HOST_RECORD");
-    EXPECT_EQ(ReadText((Folder() / "record.txt").string()), "message Can't save file...: nofolder\\x.lev\n");
+    EXPECT_EQ(ReadText((Folder() / "record.txt").string()),
+              "message Can't save file...: nofolder\\x.lev\nmessage Can't save file...: nofolder\\x.lev\n");
+    EXPECT_EQ(told, "Cannot save nofolder\\x.lev: No such file or directory\n");
     EXPECT_FALSE(grid_->levelError.empty());
 }
 

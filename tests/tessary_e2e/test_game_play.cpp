@@ -2,6 +2,8 @@
 // scored, the hall of fame and the solved level are written, level 2 comes; and running out of time.
 #include "game_fixture.h"
 
+#include <sstream>
+
 namespace tessary_e2e {
 namespace {
 
@@ -99,6 +101,29 @@ TEST_F(GamePlayE2E, OutOfTimeShowsTheNoticeThenRestartsTheLevel) {
     EXPECT_TRUE(Same565(after.At(CellCentreX(BallColumn(0)), kMagnetY), colours::kBall[0]));
     // A score of 0 does not enter the hall of fame.
     EXPECT_FALSE(std::filesystem::exists(gameFolder_ / "hiscore.dat"));
+}
+
+// The hall of fame's place is taken by a folder, which no user, root included, can replace with a file:
+// the failure is told once on stderr and the game goes on.
+TEST_F(GamePlayE2E, AHallOfFameThatCannotBeWrittenIsToldAndPlayGoesOn) {
+    std::filesystem::create_directory(gameFolder_ / "hiscore.dat");
+    // Level 1 solved enters the hall of fame.
+    ASSERT_EQ(RunGame(NewGameAndMagnet() + "1400 capture level2.bmp\n", 1450), 0) << ProgramOutput();
+
+    std::vector<std::string> told;
+    std::istringstream output(ProgramOutput());
+    for (std::string line; std::getline(output, line);)
+        if (line.rfind("Cannot save ", 0) == 0) told.push_back(line);
+    const std::string folder = std::filesystem::canonical(gameFolder_).string();
+    EXPECT_EQ(told, std::vector<std::string>{"Cannot save " + folder + "/hiscore.dat: Is a directory"})
+        << ProgramOutput();
+    // Play went on to level 2, and the solved level, which could be saved, was.
+    const Capture level2 = Captured("level2.bmp");
+    ASSERT_TRUE(level2.ok());
+    EXPECT_EQ(PanelNumber(level2, kLevelX, kLevelY, 2), "02");
+    const std::string setup = testsupport::ReadText(gameFolder_ / "setup.ini");
+    EXPECT_NE(setup.find("solved=2"), std::string::npos) << setup;
+    EXPECT_TRUE(std::filesystem::is_empty(gameFolder_ / "hiscore.dat"));
 }
 
 } // namespace
