@@ -345,7 +345,6 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     QuibFreeDirectX();
     std::filesystem::current_path(previousFolder);
-    std::error_code ignored;
-    if (!folder.empty()) std::filesystem::remove_all(folder, ignored);
+    bench::RemoveTemporaryFolder(folder);
     return status;
 }

@@ -172,7 +172,6 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     QuibFreeDirectX();
     std::filesystem::current_path(g.previousFolder);
-    std::error_code ignored;
-    std::filesystem::remove_all(g.folder, ignored);
+    bench::RemoveTemporaryFolder(g.folder);
     return pictures && met ? 0 : 1;
 }

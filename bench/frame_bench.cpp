@@ -164,8 +164,7 @@ void DropWorld() {
     HostResetWindowLayer();
     if (!g.folder.empty()) {
         std::filesystem::current_path(g.previousFolder);
-        std::error_code ignored;
-        std::filesystem::remove_all(g.folder, ignored);
+        bench::RemoveTemporaryFolder(g.folder);
     }
 }
 

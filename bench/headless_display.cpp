@@ -1,7 +1,5 @@
 #include "bench/headless_display.h"
 
-#include <cstdlib>
-
 #include "host/backend/machine.h"
 #include "host/win/messages.h"
 #include "quib/quib.h"
@@ -14,16 +12,6 @@ LRESULT BenchWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 }
 
 } // namespace
-
-std::filesystem::path EnterTemporaryFolder(const std::string& prefix, std::string& error) {
-    std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "XXXXXX")).string();
-    if (!mkdtemp(pattern.data())) {
-        error = "cannot make a temporary folder";
-        return {};
-    }
-    std::filesystem::current_path(pattern);
-    return pattern;
-}
 
 HWND StartHeadlessDisplay(const char* className, int width, int height, std::string& error) {
     HostResetWindowLayer();

@@ -2,16 +2,12 @@
 // display on the headless backend.
 #pragma once
 
-#include <filesystem>
 #include <string>
 
+#include "bench/temp_folder.h"
 #include "host/win/window.h"
 
 namespace bench {
-
-// A new folder in the system's temporary folder (named prefix and six random characters), made the
-// current folder; empty with error set when it cannot be made.
-std::filesystem::path EnterTemporaryFolder(const std::string& prefix, std::string& error);
 
 // The engine's display at width x height on a 16-bit desktop: a visible pop-up window of window class
 // className (registered here) with the engine's DirectX started on it. The window, or NULL with error

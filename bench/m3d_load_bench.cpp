@@ -1,7 +1,8 @@
 // The model file loader on a generated 100,000-triangle .m3d: textured grids split into a number of
 // objects (the argument), each a welded 16-bit sub-mesh, with key frames, under one dummy root. Counts
-// the whole load: reading, welding, sub-mesh extents and normals, hierarchy extents. It has no goal; the
-// exit status is 1 when a model does not load.
+// the whole load: reading, welding, sub-mesh extents and normals, hierarchy extents. The models are
+// written into a temporary folder of the run's own. It has no goal; the exit status is 1 when a model
+// does not load or the folder cannot be made.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -9,13 +10,15 @@
 #include <fstream>
 #include <string>
 
+#include "bench/temp_folder.h"
 #include "quib/scene/mesh/dp_mesh.h"
 #include "tests/quib/m3d_writer.h"
 
 namespace {
 
 constexpr int kTriangles = 100000;
-bool g_failed = false; // a model did not load
+bool g_failed = false;          // a model did not load
+std::filesystem::path g_folder; // the run's temporary folder
 
 // One grid object of about `triangles` triangles (two per cell), texture vertex i at vertex i.
 m3dtest::Object Grid(const std::string& name, int triangles, float offset) {
@@ -52,9 +55,7 @@ std::string WriteModel(int objects) {
     for (int i = 0; i < objects; ++i)
         m.objects.push_back(Grid("part" + std::to_string(i), kTriangles / objects, float(i) * 101.0f));
     const std::vector<uint8_t> bytes = m3dtest::Bytes(m);
-    const std::string path =
-        (std::filesystem::temp_directory_path() / ("quib-m3d-bench-" + std::to_string(objects) + ".m3d"))
-            .string();
+    const std::string path = (g_folder / ("grid-" + std::to_string(objects) + ".m3d")).string();
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
     return path;
@@ -87,7 +88,14 @@ BENCHMARK(LoadModel)->Arg(2)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
+    std::string error;
+    g_folder = bench::MakeTemporaryFolder("m3d-bench-", error);
+    if (g_folder.empty()) {
+        std::fprintf(stderr, "m3d_load_bench: %s\n", error.c_str());
+        return 1;
+    }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    bench::RemoveTemporaryFolder(g_folder);
     return g_failed ? 1 : 0;
 }

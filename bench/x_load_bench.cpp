@@ -6,7 +6,7 @@
 // (Assimp's vertices counted once per distinct position and texture coordinates, as the builder welds
 // them). At the end it prints the medians of the wall times, their ratio and whether the load stays
 // under twice Assimp's import, and the same for the processor time (the helper's included), which a
-// busy machine does not distort.
+// busy machine does not distort. The file is written into a temporary folder of the run's own.
 // The exit status is 1 when the goal is not met.
 #include <benchmark/benchmark.h>
 
@@ -25,6 +25,7 @@
 #include <sys/resource.h>
 #include <vector>
 
+#include "bench/temp_folder.h"
 #include "host/rm/mesh.h"
 #include "host/rm/mesh_builder.h"
 
@@ -71,15 +72,7 @@ void WriteGrid(const std::string& path) {
     std::fclose(out);
 }
 
-// The grid file, written once into the temporary folder and removed at exit.
-const std::string& GridFile() {
-    static struct Grid {
-        std::string path = (std::filesystem::temp_directory_path() / "quib-bench-grid.x").string();
-        Grid() { WriteGrid(path); }
-        ~Grid() { std::remove(path.c_str()); }
-    } grid;
-    return grid.path;
-}
+std::string g_gridFile; // the grid, written once into the run's temporary folder
 
 // Faces, face corners and vertices of a load.
 struct Counts {
@@ -92,7 +85,7 @@ struct Counts {
 // Our load of the grid into a new builder; NULL when it fails.
 HostRMMeshBuilder* LoadOurs() {
     auto* builder = new HostRMMeshBuilder();
-    if (builder->Load(const_cast<char*>(GridFile().c_str()), nullptr, D3DRMLOAD_FROMFILE, nullptr, nullptr) ==
+    if (builder->Load(const_cast<char*>(g_gridFile.c_str()), nullptr, D3DRMLOAD_FROMFILE, nullptr, nullptr) ==
         D3DRM_OK)
         return builder;
     builder->Release();
@@ -111,7 +104,7 @@ Counts OurCounts() {
 
 // Assimp's scene of the grid (no step that changes the geometry), held by importer.
 const aiScene* ImportWithAssimp(Assimp::Importer& importer) {
-    return importer.ReadFile(GridFile(), aiProcess_ValidateDataStructure);
+    return importer.ReadFile(g_gridFile, aiProcess_ValidateDataStructure);
 }
 
 // Assimp's faces and corners, and its vertices counted once per distinct position and texture
@@ -225,11 +218,8 @@ bool PrintSummary() {
     return met;
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
+// Checks that both loads give the grid, then times them and prints the summary: the exit status.
+int Run() {
     Counts ours = OurCounts(), assimp = AssimpCounts();
     if (!(ours == assimp) || ours.faces != size_t(kTriangles) || ours.vertices != size_t(kVertices)) {
         std::fprintf(
@@ -250,6 +240,24 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     std::fflush(stdout);
     const bool met = PrintSummary();
-    benchmark::Shutdown();
     return met ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
+    std::string error;
+    const std::filesystem::path folder = bench::MakeTemporaryFolder("x-bench-", error);
+    if (folder.empty()) {
+        std::fprintf(stderr, "x_load_bench: %s\n", error.c_str());
+        return 1;
+    }
+    g_gridFile = (folder / "grid.x").string();
+    WriteGrid(g_gridFile);
+    const int status = Run();
+    benchmark::Shutdown();
+    bench::RemoveTemporaryFolder(folder);
+    return status;
 }

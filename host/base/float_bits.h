@@ -1,5 +1,5 @@
 // A float's bit pattern and back: the form render states take float values in (fog start, end and
-// density).
+// density), the form file formats store floats in, and what hashes of float keys read.
 #pragma once
 
 #include <bit>

@@ -1,6 +1,6 @@
 // 3D devices: made from a surface by device id or through the Direct3D object, their texture formats,
 // render states, scene bracket and references.
-#include "test_d3d_support.h"
+#include "tests/support/test_d3d_support.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,6 +1,6 @@
 // Device listing of the Direct3D object: which devices each machine offers, what they describe, and the
 // choice the engine's start-up makes among them.
-#include "test_d3d_support.h"
+#include "tests/support/test_d3d_support.h"
 
 #include <string>
 

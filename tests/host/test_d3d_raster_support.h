@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "host/base/float_bits.h"
-#include "test_d3d_support.h"
 #include "tests/support/frame_capture.h"
 #include "tests/support/surfaces.h"
+#include "tests/support/test_d3d_support.h"
 
 class D3DRasterTest : public D3DTest {
   protected:

@@ -1,7 +1,7 @@
 // Texture surfaces as the device sees them: the texture interface of a surface, its handle, Load from a
 // system-memory copy into a device copy, a device copy made from a copied description, and the video
 // memory budget.
-#include "test_d3d_support.h"
+#include "tests/support/test_d3d_support.h"
 
 #include <cstdint>
 #include <cstring>

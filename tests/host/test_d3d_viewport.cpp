@@ -1,5 +1,5 @@
 // Immediate-mode viewports (values, attachment to a device, the current viewport) and materials.
-#include "test_d3d_support.h"
+#include "tests/support/test_d3d_support.h"
 
 #include "host/d3d/material.h"
 

@@ -1,6 +1,6 @@
 // The test switch that makes Restore of a lost surface fail, as a machine that cannot give the memory
 // back would.
-#include "test_d3d_support.h"
+#include "tests/support/test_d3d_support.h"
 
 namespace {
 

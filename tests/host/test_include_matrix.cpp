@@ -44,11 +44,19 @@ const std::string kPipeline = "quib/scene/pipeline/ " + kMesh;
 const std::string kObjects = "quib/scene/objects/ " + kPipeline;
 const std::string kWorld = "quib/scene/world/ " + kObjects;
 const std::string kApi = "quib/scene/api/ " + kWorld;
+// The host areas each library and program above the engine uses, and no other: none of them draws
+// through the rasterizer or Retained Mode, and only the engine reads input devices.
+const std::string kSoundHost = "host/base/ host/win/ host/dsound/";
+const std::string kFrameworkHost = "host/base/ host/win/ host/gdi/ host/ddraw/ host/dsound/ host/mm/";
+const std::string kGameHost = "host/base/ host/win/ host/gdi/ host/ddraw/ host/mm/";
+const std::string kMenuHost = "host/base/ host/win/ host/gdi/ host/ddraw/";
 // What the framework's pages may include: the rest of the framework (images, animations, fonts, the clock,
-// sounds, scores, ...) and what it may include. The programs may include the pages as well.
-const std::string kFramework = "framework/ sound/ quib/*.h " + kHostApi;
+// sounds, scores, ...) and what it may include. The programs may include the pages and the layers below
+// them as well, with their own host areas.
+const std::string kFrameworkBelow = "framework/ sound/ quib/*.h ";
+const std::string kFramework = kFrameworkBelow + kFrameworkHost;
 const std::string kFrameworkPages =
-    "framework/page.* framework/page_manager.* framework/popup.* " + kFramework;
+    "framework/page.* framework/page_manager.* framework/popup.* " + kFrameworkBelow;
 
 const std::vector<AreaRule>& Matrix() {
     static const std::vector<AreaRule> rules = {
@@ -83,15 +91,15 @@ const std::vector<AreaRule>& Matrix() {
         {"quib/scene/api/", kWorld},
         {"quib/*.cpp", kApi},
         // The libraries and programs above the engine.
-        {"sound/", kHostApi},
-        {"framework/", "sound/ quib/*.h " + kHostApi},
+        {"sound/", kSoundHost},
+        {"framework/", "sound/ quib/*.h " + kFrameworkHost},
         {"framework/page.*", kFramework},
         {"framework/page_manager.*", "framework/page.* " + kFramework},
         {"framework/popup.*", "framework/page.* " + kFramework},
         // The game's model knows neither the game's pages nor the framework's.
         {"tessary/model/", "framework/ quib/*.h host/win/ host/ddraw/"},
-        {"tessary/", "tessary/model/ " + kFrameworkPages},
-        {"lobbit/", kFrameworkPages},
+        {"tessary/", "tessary/model/ " + kFrameworkPages + kGameHost},
+        {"lobbit/", kFrameworkPages + kMenuHost},
         // Outside the layers: tests, benchmarks, tools and the asset generators may include anything.
         {"tests/", "*"},
         {"bench/", "*"},
@@ -223,6 +231,16 @@ TEST(IncludeMatrix, RulesFollowTheLayers) {
         {"framework/page.cpp", "quib/platform/debug.h", false},
         {"framework/page.cpp", "sound/quibsound.h", true},
         {"sound/sound_device.cpp", "framework/page.h", false},
+        // Above the engine, each library and program includes only the host areas it uses.
+        {"sound/sound_device.cpp", "host/dsound/dsound.h", true},
+        {"sound/sound_device.cpp", "host/ddraw/ddraw.h", false},
+        {"framework/music.cpp", "host/mm/mci.h", true},
+        {"framework/page.cpp", "host/d3d/d3d.h", false},
+        {"tessary/main_page.cpp", "host/mm/mci.h", true},
+        {"tessary/main_page.cpp", "host/dsound/dsound.h", false},
+        {"lobbit/title_page.cpp", "host/gdi/gdi.h", true},
+        {"lobbit/title_page.cpp", "host/rm/d3drm.h", false},
+        {"lobbit/title_page.cpp", "host/dinput/dinput.h", false},
         {"tessary/model/level_io.cpp", "lobbit/title_page.h", false},
         {"tessary/model/ball.cpp", "tessary/game_program.h", false},
         {"tessary/model/ball.cpp", "framework/page.h", false},

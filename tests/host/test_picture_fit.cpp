@@ -16,6 +16,7 @@ TEST(PictureFit, FillsTheOutputWithProportionsKept) {
     const ExpectedFit cases[] = {
         {1920, 1080, 240, 0, 1440, 1080, 1, false}, // fill factor 1.8
         {1366, 768, 171, 0, 1024, 768, 1, false},
+        {1367, 768, 171, 0, 1024, 768, 1, false}, // an odd margin: the extra column on the right
         {1600, 900, 200, 0, 1200, 900, 1, false},
         {1280, 1024, 0, 32, 1280, 960, 1, false},
         {1600, 1200, 0, 0, 1600, 1200, 2, true},

@@ -1,6 +1,6 @@
 // Retained-mode devices and viewports over an immediate-mode device, and the whole chain of 3D objects
 // the engine's start-up makes, released in the engine's order down to nothing.
-#include "test_d3d_support.h"
+#include "tests/support/test_d3d_support.h"
 
 #include <cmath>
 

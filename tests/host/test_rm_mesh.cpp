@@ -4,11 +4,11 @@
 
 #include <vector>
 
-#include "rm_test_support.h"
 #include "host/ddraw/testing.h"
 #include "host/rm/d3drm.h"
 #include "host/rm/mesh.h"
 #include "host/rm/texture_file.h"
+#include "tests/support/rm_test_support.h"
 
 namespace {
 

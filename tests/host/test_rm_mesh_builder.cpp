@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "rm_test_support.h"
 #include "host/ddraw/testing.h"
 #include "host/rm/d3drm.h"
 #include "host/rm/mesh.h"
 #include "host/rm/mesh_builder.h"
 #include "tests/support/files.h"
+#include "tests/support/rm_test_support.h"
 #include "tests/support/temp_folder.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "host/ddraw/testing.h"
 #include "host/rm/d3drm.h"
 #include "host/rm/texture.h"
-#include "rm_test_support.h"
+#include "tests/support/rm_test_support.h"
 #include "tests/support/surfaces.h"
 
 namespace {

@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "rm_test_support.h"
 #include "host/ddraw/testing.h"
 #include "host/rm/d3drm.h"
 #include "host/rm/ppm.h"
 #include "host/rm/texture.h"
 #include "test_gdi_support.h"
 #include "tests/support/files.h"
+#include "tests/support/rm_test_support.h"
 #include "tests/support/surfaces.h"
 #include "tests/support/temp_folder.h"
 

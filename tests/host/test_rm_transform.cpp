@@ -1,6 +1,6 @@
 // Points through frames and through the retained-mode viewport's projection, against values worked out
 // from the projection's formula (scale = (width / 2) x front / field, w = camera-space depth).
-#include "test_d3d_support.h"
+#include "tests/support/test_d3d_support.h"
 
 #include <cmath>
 

@@ -213,9 +213,18 @@ TEST(RMXFiles, ExportersFilesInEveryFormLoadWithTheirVertices) {
 const std::string kPyramid = "5; -1.0;0.0;-1.0;, 1.0;0.0;-1.0;, 1.0;0.0;1.0;, -1.0;0.0;1.0;, 0.0;1.0;0.0;;"
                              " 5; 3;4,1,0;, 3;4,2,1;, 3;4,3,2;, 3;4,0,3;, 4;0,1,2,3;;";
 
+// The same pyramid as exporters write it for hard edges: each face lists its own copies of its vertices
+// (16 in all).
+const std::string kPyramidListedPerFace =
+    "16; -1.0;0.0;-1.0;, 1.0;0.0;-1.0;, 1.0;0.0;1.0;, -1.0;0.0;1.0;, 0.0;1.0;0.0;, 1.0;0.0;-1.0;,"
+    " -1.0;0.0;-1.0;, 0.0;1.0;0.0;, 1.0;0.0;1.0;, 1.0;0.0;-1.0;, 0.0;1.0;0.0;, -1.0;0.0;1.0;, 1.0;0.0;1.0;,"
+    " 0.0;1.0;0.0;, -1.0;0.0;-1.0;, -1.0;0.0;1.0;; 5; 3;4,5,6;, 3;7,8,9;, 3;10,11,12;, 3;13,14,15;,"
+    " 4;0,1,2,3;;";
+
 // Corners are welded where position and texture coordinates agree, within one frame, whatever their
-// normals: a vertex shared by faces of two materials is one vertex, one met with two normals too, and a
-// frame's meshes share no vertex with another frame's.
+// normals: a vertex shared by faces of two materials is one vertex, one met with two normals too, one the
+// file lists once per face too (the centre is that of the merged vertices), and a frame's meshes share no
+// vertex with another frame's.
 TEST(RMXFiles, TheBuilderHoldsTheFilesVertices) {
     const std::string twoMaterials =
         " MeshMaterialList { 2; 5; 0,0,0,0,1;; Material A { 1.0;0.0;0.0;1.0;; 0.0;"
@@ -235,6 +244,7 @@ TEST(RMXFiles, TheBuilderHoldsTheFilesVertices) {
         {"split by material", "Mesh P { " + kPyramid + twoMaterials + " }", 5, 0.2f},
         {"texture coordinates per vertex", "Mesh P { " + kPyramid + seam + " }", 5, 0.2f},
         {"base corners with a second normal", "Mesh P { " + kPyramid + faceNormals + " }", 5, 0.2f},
+        {"vertices listed once per face", "Mesh P { " + kPyramidListedPerFace + " }", 5, 0.2f},
         {"the same triangle in two frames", "Frame A { " + triangle + " } Frame B { " + triangle + " }", 6,
          1.0f / 3},
     };

@@ -16,8 +16,8 @@
 #include "quib/scene/pipeline/scene_fog.h"
 #include "quib/scene/pipeline/viewport_state.h"
 #include "quib/scene/textures/texture_cache.h"
+#include "tests/support/video_test_support.h"
 #include "tests/support/viewport_fixture.h"
-#include "video_test_support.h"
 
 namespace draw_test {
 

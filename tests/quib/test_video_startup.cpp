@@ -1,6 +1,6 @@
 // Bringing the display up and down: windowed and full screen at 800x600x16, the log of every created and
 // released interface, a clean shutdown, restarts, and the device and mode choices of the start-up.
-#include "video_test_support.h"
+#include "tests/support/video_test_support.h"
 
 #include <algorithm>
 #include <cstdio>

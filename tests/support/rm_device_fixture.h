@@ -1,12 +1,11 @@
-// A Retained Mode device as the retained-mode tests start it: the 3D device fixture (tests/host/
-// test_d3d_support.h) with a new Retained Mode object and a Retained Mode device over a 640 x 480 hardware
-// device in video memory; each is released to nothing at the end. Header-only, for the host's test
-// program.
+// A Retained Mode device as the retained-mode tests start it: the 3D device fixture (test_d3d_support.h) with
+// a new Retained Mode object and a Retained Mode device over a 640 x 480 hardware device in video memory;
+// each is released to nothing at the end. Header-only, for the host's test program.
 #pragma once
 
 #include "host/rm/d3drm.h"
-#include "tests/host/rm_test_support.h"
-#include "tests/host/test_d3d_support.h"
+#include "tests/support/rm_test_support.h"
+#include "tests/support/test_d3d_support.h"
 
 namespace testsupport {
 

@@ -1,5 +1,5 @@
 // The 3D loaders' start as the material and surface-table tests make it: the engine's DirectDraw object
-// on a known machine in a fresh folder (tests/quib/bitmap_test_support.h), the engine's Retained Mode
+// on a known machine in a fresh folder (bitmap_test_support.h), the engine's Retained Mode
 // object, an empty surface table with 8-bit textures and texture filters off, and the debug log on.
 // Header-only, for the engine's test program.
 #pragma once
@@ -8,7 +8,7 @@
 #include "quib/platform/directx.h"
 #include "quib/quib.h"
 #include "quib/scene/textures/surface_table.h"
-#include "tests/quib/bitmap_test_support.h"
+#include "tests/support/bitmap_test_support.h"
 
 namespace testsupport {
 

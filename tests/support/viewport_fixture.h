@@ -1,7 +1,6 @@
-// The engine's display as the 3D tests start it: the video start-up fixture (tests/quib/
-// video_test_support.h) with the display at 640 x 480 on a new window and the viewport on all of it
-// (scale 320, centre (320, 240)), a camera placed in one call, and the device's recording read back.
-// Header-only, for the engine's test program.
+// The engine's display as the 3D tests start it: the video start-up fixture (video_test_support.h) with the
+// display at 640 x 480 on a new window and the viewport on all of it (scale 320, centre (320, 240)), a camera
+// placed in one call, and the device's recording read back. Header-only, for the engine's test program.
 #pragma once
 
 #include <cstring>
@@ -10,7 +9,7 @@
 #include "host/d3d/recording.h"
 #include "quib/scene/pipeline/viewport_state.h"
 #include "quib/scene/textures/texture_cache.h"
-#include "tests/quib/video_test_support.h"
+#include "tests/support/video_test_support.h"
 
 namespace testsupport {
 

@@ -130,16 +130,6 @@ struct Steering {
     int mouseX = 0, mouseY = 0;
 };
 
-// The farthest the pointer can go from screen point (bx, by) along (ux, uy) inside the window.
-float WindowReach(float bx, float by, float ux, float uy) {
-    float limit = 2000.0f;
-    if (ux > 0.0f) limit = std::min(limit, (float(kScreenWidth - 1) - bx) / ux);
-    if (ux < 0.0f) limit = std::min(limit, -bx / ux);
-    if (uy > 0.0f) limit = std::min(limit, (float(kScreenHeight - 1) - by) / uy);
-    if (uy < 0.0f) limit = std::min(limit, -by / uy);
-    return std::max(limit, 1.0f);
-}
-
 bool AnythingMoving() {
     for (int i = 0; i < g_ballSet.balls.count; ++i) {
         const Ball& b = *g_ballSet.balls.items[i];

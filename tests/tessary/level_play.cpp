@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "framework/program_contract.h"
 #include "tessary/model/ball_set.h"
 #include "tessary/model/explosion.h"
 #include "tessary/model/physics_settings.h"
@@ -36,6 +37,15 @@ float MagnetPerFrame() {
 
 float FrictionPerFrame() {
     return g_physics.friction * g_physics.speed / float(kFrameRate);
+}
+
+float WindowReach(float x, float y, float ux, float uy) {
+    float limit = 2000.0f;
+    if (ux > 0.0f) limit = std::min(limit, (float(kScreenWidth - 1) - x) / ux);
+    if (ux < 0.0f) limit = std::min(limit, -x / ux);
+    if (uy > 0.0f) limit = std::min(limit, (float(kScreenHeight - 1) - y) / uy);
+    if (uy < 0.0f) limit = std::min(limit, -y / uy);
+    return std::max(limit, 1.0f);
 }
 
 void Magnet::PullOrRelease(Ball& ball, bool held, int mouseX, int mouseY, int nowMs) {

@@ -33,6 +33,10 @@ bool CountdownOver(int frame, int goals);
 float MagnetPerFrame();
 float FrictionPerFrame();
 
+// The farthest the pointer can go from screen point (x, y) along the unit direction (ux, uy) and stay in
+// the game's window; at least one pixel.
+float WindowReach(float x, float y, float ux, float uy);
+
 // The held magnet as the play step builds it: its pull grows every 200 ms the button stays held and
 // starts again from nothing when it is released.
 struct Magnet {

@@ -39,16 +39,7 @@ constexpr float kMostHurry = 1.5f;
 
 using levelbot::FrictionPerFrame;
 using levelbot::MagnetPerFrame;
-
-// The farthest the pointer can go from screen point (x, y) along (ux, uy) inside the window.
-float WindowReach(float x, float y, float ux, float uy) {
-    float limit = 2000.0f;
-    if (ux > 0.0f) limit = std::min(limit, (float(kScreenWidth - 1) - x) / ux);
-    if (ux < 0.0f) limit = std::min(limit, -x / ux);
-    if (uy > 0.0f) limit = std::min(limit, (float(kScreenHeight - 1) - y) / uy);
-    if (uy < 0.0f) limit = std::min(limit, -y / uy);
-    return std::max(limit, 1.0f);
-}
+using levelbot::WindowReach;
 
 } // namespace
 

@@ -9,8 +9,8 @@
 // mesh placed by the product of the transforms of the frames above it, in file order, with the file's
 // own positions, normals, texture coordinates and corner order. The importer gives every face corner a
 // vertex of its own; the corners of one frame's meshes that are equal in position and texture
-// coordinates are welded back into one vertex, as the file held them, whatever their normals, which are
-// kept apart (each corner names its own). False when the importer refuses the file or a bound is
-// passed. Assimp is third-party code that crashes, loops or exhausts memory on some broken files: only
-// the helper program calls this.
+// coordinates are welded into one vertex, whatever their normals, which are kept apart (each corner names
+// its own), and so are vertices the file itself lists twice. False when the importer refuses the file or a
+// bound is passed. Assimp is third-party code that crashes, loops or exhausts memory on some broken files:
+// only the helper program calls this.
 bool HostRMXReadWithAssimp(const void* data, size_t size, HostRMXFlat& out);

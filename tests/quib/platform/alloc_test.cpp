@@ -1,5 +1,5 @@
 // The allocation tracker and its shutdown report.
-#include "tests/quib/log_folder.h"
+#include "tests/support/log_folder.h"
 
 #include <cstring>
 #include <string>

@@ -1,5 +1,5 @@
 // The debug log: off by default, emptied by the first line of a process, appended to afterwards.
-#include "tests/quib/log_folder.h"
+#include "tests/support/log_folder.h"
 
 using DebugLogTest = LogFolderTest;
 

@@ -1,5 +1,5 @@
 // Error registration, the four report formats and the result-code name tables.
-#include "tests/quib/log_folder.h"
+#include "tests/support/log_folder.h"
 
 #include <cstdint>
 #include <cstring>

@@ -1,5 +1,5 @@
 // The CREATE and RELEASE lines and the release pattern, with a counted fake interface.
-#include "tests/quib/log_folder.h"
+#include "tests/support/log_folder.h"
 
 #include "host/base/unknown.h"
 #include "quib/platform/interfacelog.h"

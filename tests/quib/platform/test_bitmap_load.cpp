@@ -1,7 +1,7 @@
 // Loading bitmap files into surfaces: exact sizes and pixels, depth choices, palettes, default colour
 // keys, the memory route, failures and what is left behind.
 #include "quib/platform/bitmap.h"
-#include "tests/quib/bitmap_test_support.h"
+#include "tests/support/bitmap_test_support.h"
 
 using namespace bmptest;
 

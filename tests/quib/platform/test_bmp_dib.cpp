@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "quib/platform/dib.h"
-#include "tests/quib/bitmap_test_support.h"
+#include "tests/support/bitmap_test_support.h"
 
 using namespace bmptest;
 

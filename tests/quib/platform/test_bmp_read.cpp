@@ -6,7 +6,7 @@
 #include "host/win/files.h"
 #include "quib/platform/bmpfile.h"
 #include "quib/platform/dib.h"
-#include "tests/quib/bitmap_test_support.h"
+#include "tests/support/bitmap_test_support.h"
 
 using namespace bmptest;
 

@@ -1,6 +1,6 @@
 // Listing the display drivers that can carry 3D and choosing one for the next start-up, on machines with
 // one display, with secondary cards with and without 3D, and with more 3D cards than the list holds.
-#include "tests/quib/video_test_support.h"
+#include "tests/support/video_test_support.h"
 
 #include <cstring>
 #include <string>

@@ -6,9 +6,9 @@
 #include <filesystem>
 
 #include "host/gdi/text.h"
-#include "tests/quib/bitmap_test_support.h"
-#include "tests/quib/video_test_support.h"
+#include "tests/support/bitmap_test_support.h"
 #include "tests/support/bmp.h"
+#include "tests/support/video_test_support.h"
 
 using namespace video_test;
 

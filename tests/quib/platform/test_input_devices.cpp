@@ -11,7 +11,7 @@
 #include "quib/platform/directx.h"
 #include "quib/platform/input.h"
 #include "quib/platform/video.h"
-#include "tests/quib/log_folder.h"
+#include "tests/support/log_folder.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "host/win/messages.h"
 #include "host/win/window.h"
 #include "quib/platform/directx.h"
-#include "tests/quib/log_folder.h"
+#include "tests/support/log_folder.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "quib/platform/surface_convert.h"
-#include "tests/quib/bitmap_test_support.h"
+#include "tests/support/bitmap_test_support.h"
 
 using namespace bmptest;
 

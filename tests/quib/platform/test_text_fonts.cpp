@@ -8,7 +8,7 @@
 #include "host/win/window.h"
 #include "quib/platform/options_sheet.h"
 #include "quib/platform/text.h"
-#include "tests/quib/bitmap_test_support.h"
+#include "tests/support/bitmap_test_support.h"
 
 using namespace bmptest;
 

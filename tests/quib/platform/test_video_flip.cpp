@@ -1,7 +1,7 @@
 // Presenting frames: the full-screen flip that swaps the buffers, the windowed copy to the window's part
 // of the desktop (also partly and wholly off the desktop), the copy around an excluded rectangle, lost
 // buffers, and the frame rate over a clock the test controls and over the headless virtual clock.
-#include "tests/quib/video_test_support.h"
+#include "tests/support/video_test_support.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,6 +1,6 @@
 // The Video API around the start-up: window geometry on the desktop, the mode table query, pixel format
 // bit counts, the viewport, the raw palette file, and the lent objects.
-#include "tests/quib/video_test_support.h"
+#include "tests/support/video_test_support.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -3,7 +3,7 @@
 // field 0.1: 320 pixels per unit of x/z on the 640 x 480 view).
 #include "quib/scene/frames/frame.h"
 #include "quib/scene/frames/scene3d_state.h"
-#include "tests/quib/video_test_support.h"
+#include "tests/support/video_test_support.h"
 
 using namespace video_test;
 

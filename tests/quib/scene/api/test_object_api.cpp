@@ -14,7 +14,7 @@
 #include "quib/scene/objects/lod_object.h"
 #include "quib/scene/objects/mesh_object.h"
 #include "tests/quib/m3d_writer.h"
-#include "tests/quib/video_test_support.h"
+#include "tests/support/video_test_support.h"
 
 using namespace video_test;
 

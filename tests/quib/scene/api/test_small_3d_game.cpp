@@ -19,8 +19,8 @@
 #include "quib/scene/world/terrain.h"
 #include "quib/scene/world/terrain_manager.h"
 #include "tests/quib/small_game_world.h"
-#include "tests/quib/video_test_support.h"
 #include "tests/support/frame_capture.h"
+#include "tests/support/video_test_support.h"
 
 using namespace video_test;
 using namespace smallgame;

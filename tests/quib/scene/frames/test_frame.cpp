@@ -1,7 +1,7 @@
 // Frame driven as a small 3D game drives its objects and cameras: positions through a hierarchy,
 // rotations in both orders, look-at and orbit placement, local transforms, fog, and a Frame without any
 // Retained Mode object.
-#include "tests/quib/log_folder.h"
+#include "tests/support/log_folder.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,6 +1,6 @@
 // The 3D layer's start-up state: Frame lifetime, the scene and its cameras, the surface table and the
 // texture-handle records, the horizon, the line clip and the immediate-mode viewport values.
-#include "tests/quib/log_folder.h"
+#include "tests/support/log_folder.h"
 
 #include <cstdio>
 #include <string>

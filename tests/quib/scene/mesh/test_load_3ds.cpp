@@ -11,7 +11,7 @@
 #include "quib/scene/mesh/dp_mesh.h"
 #include "quib/scene/mesh/load_3ds.h"
 #include "quib/scene/textures/surface_table.h"
-#include "tests/quib/bitmap_test_support.h"
+#include "tests/support/bitmap_test_support.h"
 
 using namespace bmptest;
 

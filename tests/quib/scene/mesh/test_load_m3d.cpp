@@ -10,8 +10,8 @@
 #include "quib/scene/mesh/dp_mesh.h"
 #include "quib/scene/mesh/m3d_file.h"
 #include "quib/scene/textures/surface_table.h"
-#include "tests/quib/bitmap_test_support.h"
 #include "tests/quib/m3d_writer.h"
+#include "tests/support/bitmap_test_support.h"
 
 using namespace bmptest;
 using m3dtest::Face;

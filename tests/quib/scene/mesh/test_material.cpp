@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <limits>
 
-#include "tests/quib/bitmap_test_support.h"
+#include "tests/support/bitmap_test_support.h"
 #include "tests/support/surface_table_fixture.h"
 #include "host/rm/d3drm.h"
 #include "host/rm/material.h"

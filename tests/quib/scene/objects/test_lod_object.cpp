@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "quib/scene/objects/lod_object.h"
-#include "tests/quib/video_test_support.h"
+#include "tests/support/video_test_support.h"
 
 using namespace video_test;
 

@@ -4,7 +4,7 @@
 #include "quib/scene/mesh/dp_mesh.h"
 #include "quib/scene/objects/mesh_object.h"
 #include "quib/scene/textures/surface_table.h"
-#include "tests/quib/video_test_support.h"
+#include "tests/support/video_test_support.h"
 
 using namespace video_test;
 

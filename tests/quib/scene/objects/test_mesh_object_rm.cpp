@@ -6,7 +6,7 @@
 #include "quib/scene/mesh/dp_mesh_geo.h"
 #include "quib/scene/mesh/dp_mesh_skin.h"
 #include "quib/scene/objects/mesh_object.h"
-#include "tests/quib/video_test_support.h"
+#include "tests/support/video_test_support.h"
 
 using namespace video_test;
 

@@ -11,7 +11,7 @@
 #include "quib/scene/pipeline/scene_fog.h"
 #include "quib/scene/pipeline/viewport_state.h"
 #include "quib/scene/textures/texture_cache.h"
-#include "tests/quib/video_test_support.h"
+#include "tests/support/video_test_support.h"
 
 using namespace video_test;
 

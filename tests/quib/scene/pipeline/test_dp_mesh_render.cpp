@@ -12,8 +12,8 @@
 #include "quib/scene/pipeline/viewport_state.h"
 #include "quib/scene/textures/surface_table.h"
 #include "quib/scene/textures/texture_cache.h"
-#include "tests/quib/bitmap_test_support.h"
-#include "tests/quib/video_test_support.h"
+#include "tests/support/bitmap_test_support.h"
+#include "tests/support/video_test_support.h"
 #include "tests/support/viewport_fixture.h"
 
 using namespace video_test;

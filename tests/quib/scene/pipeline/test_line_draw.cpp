@@ -1,7 +1,7 @@
 // Software lines: stepping pixel by pixel, clipping at every edge of the clip rectangle and at w = 1, and
 // never a write outside it, whatever the input; then 3D lines through a started display's viewport,
 // written as a BMP into the build folder for review.
-#include "tests/quib/video_test_support.h"
+#include "tests/support/video_test_support.h"
 
 #include <filesystem>
 #include <limits>

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "tests/quib/bitmap_test_support.h"
+#include "tests/support/bitmap_test_support.h"
 #include "quib/scene/pipeline/draw_submesh.h"
 #include "quib/scene/mesh/dp_sub_mesh.h"
 #include "quib/scene/pipeline/primitive.h"
@@ -14,7 +14,7 @@
 #include "quib/scene/textures/texture_cache.h"
 #include "quib/scene/pipeline/viewport_state.h"
 #include "tests/support/frame_capture.h"
-#include "tests/quib/video_test_support.h"
+#include "tests/support/video_test_support.h"
 
 using namespace video_test;
 

@@ -1,7 +1,7 @@
 // The surface table as the 3D loaders use it: texture files loaded into entries, the device-format
 // copy chosen by the device's texture formats, lookups by name, software mip chains, Retained Mode
 // textures, and the release of every surface when the table is emptied.
-#include "tests/quib/bitmap_test_support.h"
+#include "tests/support/bitmap_test_support.h"
 #include "tests/support/surface_table_fixture.h"
 #include "host/rm/d3drm.h"
 #include "host/rm/texture.h"

@@ -4,8 +4,8 @@
 #include "host/d3d/texture.h"
 #include "quib/scene/textures/surface_table.h"
 #include "quib/scene/textures/texture_cache.h"
-#include "tests/quib/bitmap_test_support.h"
-#include "tests/quib/video_test_support.h"
+#include "tests/support/bitmap_test_support.h"
+#include "tests/support/video_test_support.h"
 
 using namespace video_test;
 using testsupport::ReadPixels;

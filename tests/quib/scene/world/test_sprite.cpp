@@ -6,7 +6,7 @@
 #include "quib/scene/pipeline/viewport_state.h"
 #include "quib/scene/textures/texture_cache.h"
 #include "quib/scene/world/sprite.h"
-#include "tests/quib/video_test_support.h"
+#include "tests/support/video_test_support.h"
 #include "tests/support/viewport_fixture.h"
 
 using namespace video_test;

@@ -4,9 +4,9 @@
 #include "quib/scene/world/sprite3d_decal.h"
 
 #include "quib/scene/textures/surface_table.h"
-#include "tests/quib/video_test_support.h"
 #include "tests/support/frame_capture.h"
 #include "tests/support/surfaces.h"
+#include "tests/support/video_test_support.h"
 #include "tests/support/viewport_fixture.h"
 
 using namespace video_test;

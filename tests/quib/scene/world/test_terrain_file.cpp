@@ -8,7 +8,7 @@
 #include "quib/quib.h"
 #include "quib/scene/world/dpm_file.h"
 #include "quib/scene/world/terrain.h"
-#include "tests/quib/bitmap_test_support.h"
+#include "tests/support/bitmap_test_support.h"
 #include "tests/support/files.h"
 
 using bmptest::EngineDisplayTest;

@@ -8,7 +8,7 @@
 #include "quib/scene/objects/display_list.h"
 #include "quib/scene/world/terrain.h"
 #include "quib/scene/world/terrain_manager.h"
-#include "tests/quib/bitmap_test_support.h"
+#include "tests/support/bitmap_test_support.h"
 
 namespace {
 

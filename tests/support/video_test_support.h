@@ -16,12 +16,12 @@
 #include "host/win/clock.h"
 #include "host/win/messages.h"
 #include "host/win/window.h"
-#include "log_folder.h"
 #include "quib/platform/directx.h"
 #include "quib/platform/flip.h"
 #include "quib/platform/video.h"
 #include "quib/quib.h"
 #include "quib/scene/frames/scene3d_state.h"
+#include "tests/support/log_folder.h"
 #include "tests/support/surfaces.h"
 
 namespace video_test {

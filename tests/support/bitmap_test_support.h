@@ -12,9 +12,9 @@
 #include "host/ddraw/ddraw.h"
 #include "host/ddraw/testing.h"
 #include "host/gdi/gdi.h"
-#include "log_folder.h"
 #include "quib/platform/directx.h"
 #include "tests/support/files.h"
+#include "tests/support/log_folder.h"
 #include "tests/support/surfaces.h"
 
 namespace bmptest {
