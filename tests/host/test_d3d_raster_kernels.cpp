@@ -182,34 +182,15 @@ INSTANTIATE_TEST_SUITE_P(D3DTargetLayouts, D3DRasterKernelTest, ::testing::Value
                              return std::to_string(layout.param);
                          });
 
-} // namespace
-
-namespace {
-
 using namespace host_d3d;
 
-// The kernel ChooseSpanKernel takes for pipeline p on a 5-6-5 target with a Z-buffer, with or without
-// a texture of 16 x 8 texels.
+// The kernel ChooseSpanKernel takes for pipeline p, with or without a 16 x 16 texture (the choice reads
+// only the sizes).
 SpanKernel KernelFor(const PixelPipeline& p, bool textured) {
-    static const uint16_t texels[16 * 8] = {};
-    static uint16_t target[4 * 4], depths[4 * 4];
     RasterTexture texture;
-    texture.texels = reinterpret_cast<const uint8_t*>(texels);
+    texture.width = texture.height = 16;
     texture.pitch = 32;
-    texture.width = 16;
-    texture.height = 8;
-    RasterTarget out{reinterpret_cast<uint8_t*>(target),
-                     8,
-                     4,
-                     4,
-                     false,
-                     reinterpret_cast<uint8_t*>(depths),
-                     8,
-                     0,
-                     0,
-                     4,
-                     4};
-    return ChooseSpanKernel(p, textured ? &texture : nullptr, out);
+    return ChooseSpanKernel(p, textured ? &texture : nullptr, RasterTarget{});
 }
 
 // Every blend pair the engine draws with (sprites, smoke, skid marks, shadows) has a lane kernel, with
