@@ -3,9 +3,10 @@
 // host's immediate-mode device and by Mesa's software renderer through OSMesa: many small triangles
 // (16x16-pixel quads, tilted) and a few large ones (level full-screen quads), each untextured and textured
 // (256x256 5-6-5 texture, wrapped, modulated, perspective-correct), textured under linear table fog, blended
-// SRCALPHA/INVSRCALPHA by the vertices' alpha, and filtered bilinearly; and a mixed scene like the small
-// 3D game's frame (fogged ground, cars, alpha-blended marks, additive smoke, a multiplied shadow with
-// the Z-buffer off).
+// SRCALPHA/INVSRCALPHA by the vertices' alpha, and filtered bilinearly; the objects' shadows (dark
+// textured quads blended ONE/DESTCOLOR with the Z-buffer off, small and large, in overlapping layers) and
+// the objects drawn with that blend under fog with the Z-buffer on (ShadowFogZ, large); and a mixed scene
+// like the small 3D game's frame (fogged ground, cars, alpha-blended marks, additive smoke, shadows).
 //
 // Before timing, each scene is drawn once on both sides from the same cleared target and the pictures
 // compared: the share of pixels differing by more than one step in any channel, and the largest step.
@@ -47,7 +48,8 @@ constexpr int kTextureSide = 256;
 constexpr float kFogStart = 1.2f, kFogEnd = 2.2f; // eye depths (1 / rhw) run from 1 to 2.5
 constexpr uint32_t kFogColour = 0x8090A0;
 
-enum Blend { kOpaque, kAlphaBlend, kAdditive, kMultiply };
+// The blend pairs: ONE/ZERO, SRCALPHA/INVSRCALPHA, ONE/ONE, ZERO/SRCCOLOR, ONE/DESTCOLOR (the shadows').
+enum Blend { kOpaque, kAlphaBlend, kAdditive, kMultiply, kShadow };
 
 // The states of one batch of triangles.
 struct State {
@@ -132,9 +134,23 @@ Scene LargeTriangles(const State& state, uint32_t alpha) {
     return scene;
 }
 
+// Shadows are dark: every vertex colour of the batch at an eighth (alpha kept), so that layers blended
+// ONE/DESTCOLOR (src + dest * dest) darken what lies below instead of running to white. (Brighter, the
+// squares grow a step that the two renderers round apart into two steps after a few layers.)
+void Darken(Batch& batch) {
+    for (D3DTLVERTEX& v : batch.vertices)
+        v.color = (v.color & 0xFF000000u) | ((v.color >> 3) & 0x1F1F1Fu);
+}
+
+Scene Darkened(Scene scene) {
+    for (Batch& batch : scene.batches)
+        Darken(batch);
+    return scene;
+}
+
 // A frame like the small 3D game's: fogged, textured ground tiles receding to the horizon (nearer
 // rows larger and in front), fogged untextured cars, alpha-blended textured skid marks and sprites,
-// additive smoke, and a multiplied shadow quad drawn with the Z-buffer off.
+// additive smoke, and the objects' shadow quads drawn with the Z-buffer off.
 Scene MixedScene() {
     std::mt19937 random(3);
     Scene scene;
@@ -164,11 +180,12 @@ Scene MixedScene() {
     for (int i = 0; i < 30; ++i)
         AddQuad(scene, smoke, x(random), y(random), 64.0f, 64.0f, z(random), 255, random);
     State shadow;
-    shadow.blend = kMultiply;
+    shadow.blend = kShadow;
     shadow.depthTest = false;
     shadow.depthWrite = false;
     for (int i = 0; i < 12; ++i)
         AddQuad(scene, shadow, x(random), y(random), 80.0f, 40.0f, 0.999f, 255, random);
+    Darken(scene.batches.back());
     State sprites = ground;
     sprites.fog = false;
     sprites.blend = kAlphaBlend;
@@ -260,10 +277,11 @@ struct HostRenderer {
     }
 
     void Apply(const State& s) {
-        static const DWORD factors[4][2] = {{D3DBLEND_ONE, D3DBLEND_ZERO},
+        static const DWORD factors[5][2] = {{D3DBLEND_ONE, D3DBLEND_ZERO},
                                             {D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA},
                                             {D3DBLEND_ONE, D3DBLEND_ONE},
-                                            {D3DBLEND_ZERO, D3DBLEND_SRCCOLOR}};
+                                            {D3DBLEND_ZERO, D3DBLEND_SRCCOLOR},
+                                            {D3DBLEND_ONE, D3DBLEND_DESTCOLOR}};
         device->SetRenderState(D3DRENDERSTATE_TEXTUREHANDLE, s.textured ? handle : 0);
         DWORD filter = s.bilinear ? D3DFILTER_LINEAR : D3DFILTER_NEAREST;
         device->SetRenderState(D3DRENDERSTATE_TEXTUREMAG, filter);
@@ -380,10 +398,11 @@ struct MesaRenderer {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
         Enable(GL_FOG, s.fog);
         Enable(GL_BLEND, s.blend != kOpaque);
-        static const GLenum factors[4][2] = {{GL_ONE, GL_ZERO},
+        static const GLenum factors[5][2] = {{GL_ONE, GL_ZERO},
                                              {GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA},
                                              {GL_ONE, GL_ONE},
-                                             {GL_ZERO, GL_SRC_COLOR}};
+                                             {GL_ZERO, GL_SRC_COLOR},
+                                             {GL_ONE, GL_DST_COLOR}};
         glBlendFunc(factors[s.blend][0], factors[s.blend][1]);
         Enable(GL_DEPTH_TEST, s.depthTest);
         glDepthMask(s.depthWrite ? GL_TRUE : GL_FALSE);
@@ -517,6 +536,15 @@ void MakeScenes() {
         g.scenes.push_back(
             SceneEntry{std::string("Large") + kind.name, LargeTriangles(kind.state, kind.alpha), true, {}});
     }
+    // Shadows with the Z-buffer off, every layer drawn (eight screens of large quads, about four of small
+    // ones), and objects blended as shadows are, under fog with the Z-buffer on.
+    State shadow, shadowFogZ;
+    shadow.blend = shadowFogZ.blend = kShadow;
+    shadow.depthTest = shadow.depthWrite = false;
+    shadowFogZ.fog = true;
+    g.scenes.push_back(SceneEntry{"ShadowSmall", Darkened(SmallTriangles(shadow, 255)), false, {}});
+    g.scenes.push_back(SceneEntry{"ShadowLarge", Darkened(LargeTriangles(shadow, 255)), true, {}});
+    g.scenes.push_back(SceneEntry{"ShadowFogZ", Darkened(LargeTriangles(shadowFogZ, 255)), true, {}});
     g.scenes.push_back(SceneEntry{"Mixed", MixedScene(), false, {}});
 }
 

@@ -4,13 +4,14 @@
 // colour and depth. The flags that change most of a group's work are template parameters (depth test,
 // texturing, filtering, fog, blending); the rest is read at run time: whether depth is written, which
 // blend factors, specular, the target's layout and where blending's alpha and fog's depth come from
-// (depth tested without writing and the additive and multiplying blends are rare; as flags they cost
-// no measurable speed and spare two thirds of the instances). The state is set up once per triangle,
+// (depth tested without writing and the blends other than by alpha are rare; as flags they cost no
+// measurable speed and spare two thirds of the instances). The state is set up once per triangle,
 // the ramps once per row.
 #include "host/d3d/raster_state_kernels.h"
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <utility>
 
 #include "host/d3d/raster_lanes.h"
@@ -152,6 +153,13 @@ template <bool kZ, int kT, bool kBi, bool kFog, bool kBlend> struct KernelState 
     static constexpr float lowestTexel = kBi ? 0.5f : 0.0f;
 };
 
+// The blend mode of a blended state's pipeline: its kernel is chosen only for factors a mode covers.
+BlendMode CoveredBlendMode(const PixelPipeline& p) {
+    const int mode = BlendModeOf(p);
+    assert(mode >= 0 && "blend factors no kernel covers");
+    return BlendMode(mode);
+}
+
 // What a state sets up once per triangle.
 template <class S> struct TriangleSetup {
     const SpanJob& job;
@@ -169,8 +177,8 @@ template <class S> struct TriangleSetup {
     explicit TriangleSetup(const SpanJob& j)
         : job(j), layout(j.target->is555), texture(S::textured ? TextureLanes(j) : TextureLanes{}),
           fog(*j.pipeline), depthWrite(j.pipeline->depthWrite),
-          blend(S::blended ? BlendMode(BlendModeOf(*j.pipeline)) : kBlendNone),
-          specular(j.pipeline->specular), textureAlpha(S::textured && (S::decalLike || j.texture->hasAlpha)),
+          blend(S::blended ? CoveredBlendMode(*j.pipeline) : kBlendNone), specular(j.pipeline->specular),
+          textureAlpha(S::textured && (S::decalLike || j.texture->hasAlpha)),
           vertexAlpha(blend == kBlendAlpha && !textureAlpha),
           fogFromQ(S::textured && j.pipeline->perspective) {
         for (int k = 0; k < kAttributeCount; ++k)
@@ -347,6 +355,12 @@ template <class S>
         colour.rb = Mul255Lanes(dest.rb, colour.rb);
         colour.ag = Mul255Lanes(dest.ag, colour.ag);
         break;
+    case kBlendByDestination:
+        // (src * 255 + dest * dest) / 255 rounded once is src + Mul255(dest, dest), src * 255 being a
+        // whole multiple of 255.
+        colour.rb = AddClampLanes(colour.rb, Mul255Lanes(dest.rb, dest.rb));
+        colour.ag = AddClampLanes(colour.ag, Mul255Lanes(dest.ag, dest.ag));
+        break;
     case kBlendNone: break;
     }
 }
@@ -457,6 +471,7 @@ int BlendModeOf(const PixelPipeline& p) {
     if (p.srcBlend == D3DBLEND_SRCALPHA && p.destBlend == D3DBLEND_INVSRCALPHA) return kBlendAlpha;
     if (p.srcBlend == D3DBLEND_ONE && p.destBlend == D3DBLEND_ONE) return kBlendAdd;
     if (p.srcBlend == D3DBLEND_ZERO && p.destBlend == D3DBLEND_SRCCOLOR) return kBlendMultiply;
+    if (p.srcBlend == D3DBLEND_ONE && p.destBlend == D3DBLEND_DESTCOLOR) return kBlendByDestination;
     return -1;
 }
 

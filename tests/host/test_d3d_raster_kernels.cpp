@@ -10,6 +10,8 @@
 #include <random>
 #include <string>
 
+#include "host/d3d/raster_span.h"
+#include "host/d3d/raster_state_kernels.h"
 #include "host/d3d/testing.h"
 
 namespace {
@@ -126,16 +128,17 @@ TEST_P(D3DRasterKernelTest, EveryKernelDrawsWhatTheGeneralLoopDraws) {
     const DDPIXELFORMAT argb = Argb4444();
     const D3DTEXTUREHANDLE textures[2] = {BindTexture(16, 8, texels, nullptr, &key),
                                           BindTexture(16, 8, texels, &argb, &key)};
-    const DWORD blends[4][2] = {{D3DBLEND_ONE, D3DBLEND_ZERO},
+    const DWORD blends[5][2] = {{D3DBLEND_ONE, D3DBLEND_ZERO},
                                 {D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA},
                                 {D3DBLEND_ONE, D3DBLEND_ONE},
-                                {D3DBLEND_ZERO, D3DBLEND_SRCCOLOR}};
+                                {D3DBLEND_ZERO, D3DBLEND_SRCCOLOR},
+                                {D3DBLEND_ONE, D3DBLEND_DESTCOLOR}};
     // Every combination: texturing (none, modulate, decal) x texture format x filter x colour key x
-    // perspective x depth (off, test and write, test only) x fog x blend (the four pairs, then off) x
+    // perspective x depth (off, test and write, test only) x fog x blend (the five pairs, then off) x
     // specular.
-    const int sizes[9] = {3, 2, 2, 2, 2, 3, 2, 5, 2};
+    const int sizes[9] = {3, 2, 2, 2, 2, 3, 2, 6, 2};
     int compared = 0;
-    for (int combination = 0; combination < 3 * 2 * 2 * 2 * 2 * 3 * 2 * 5 * 2; ++combination) {
+    for (int combination = 0; combination < 3 * 2 * 2 * 2 * 2 * 3 * 2 * 6 * 2; ++combination) {
         int c[9];
         for (int i = 8, rest = combination; i >= 0; rest /= sizes[i], --i)
             c[i] = rest % sizes[i];
@@ -152,9 +155,9 @@ TEST_P(D3DRasterKernelTest, EveryKernelDrawsWhatTheGeneralLoopDraws) {
         State(D3DRENDERSTATE_ZWRITEENABLE, depth == 1);
         State(D3DRENDERSTATE_FOGENABLE, fog);
         State(D3DRENDERSTATE_SPECULARENABLE, specular);
-        State(D3DRENDERSTATE_ALPHABLENDENABLE, blend != 4);
-        State(D3DRENDERSTATE_SRCBLEND, blends[blend % 4][0]);
-        State(D3DRENDERSTATE_DESTBLEND, blends[blend % 4][1]);
+        State(D3DRENDERSTATE_ALPHABLENDENABLE, blend != 5);
+        State(D3DRENDERSTATE_SRCBLEND, blends[blend % 5][0]);
+        State(D3DRENDERSTATE_DESTBLEND, blends[blend % 5][1]);
         const uint32_t seed = uint32_t(combination) * 3;
         HostD3DUseFastSpans(true);
         const std::vector<uint16_t> fast = Draw(seed);
@@ -171,12 +174,71 @@ TEST_P(D3DRasterKernelTest, EveryKernelDrawsWhatTheGeneralLoopDraws) {
             << ", fog " << fog << ", blend " << blend << ", specular " << specular << ")";
         ++compared;
     }
-    EXPECT_EQ(compared, 3 * 2 * 5 * 2 * (1 + 2 * 2 * 2 * 2 * 2));
+    EXPECT_EQ(compared, 3 * 2 * 6 * 2 * (1 + 2 * 2 * 2 * 2 * 2));
 }
 
 INSTANTIATE_TEST_SUITE_P(D3DTargetLayouts, D3DRasterKernelTest, ::testing::Values(565, 555),
                          [](const ::testing::TestParamInfo<int>& layout) {
                              return std::to_string(layout.param);
                          });
+
+using namespace host_d3d;
+
+// The kernel ChooseSpanKernel takes for pipeline p, with or without a 16 x 16 texture (the choice reads
+// only the sizes).
+SpanKernel KernelFor(const PixelPipeline& p, bool textured) {
+    RasterTexture texture;
+    texture.width = texture.height = 16;
+    texture.pitch = 32;
+    return ChooseSpanKernel(p, textured ? &texture : nullptr, RasterTarget{});
+}
+
+// Every blend pair the engine draws with (sprites, smoke, skid marks, shadows) has a lane kernel, with
+// and without texture, depth test and fog: none falls back to the general loop.
+TEST(D3DRasterKernelChoice, TheEnginesBlendPairsHaveLaneKernels) {
+#if defined(__SSE2__)
+    const DWORD pairs[4][2] = {{D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA},
+                               {D3DBLEND_ONE, D3DBLEND_ONE},
+                               {D3DBLEND_ZERO, D3DBLEND_SRCCOLOR},
+                               {D3DBLEND_ONE, D3DBLEND_DESTCOLOR}};
+    for (const auto& pair : pairs)
+        for (int state = 0; state < 8; ++state) {
+            PixelPipeline p;
+            p.blend = true;
+            p.srcBlend = pair[0];
+            p.destBlend = pair[1];
+            p.address = D3DTADDRESS_WRAP;
+            p.depthTest = p.depthWrite = state & 1;
+            p.depthFunc = D3DCMP_LESSEQUAL;
+            p.fog = p.tableFog = (state & 2) != 0;
+            p.fogStart = 1.0f;
+            p.fogEnd = 2.0f;
+            const bool textured = state & 4;
+            SetFastSpans(false);
+            const SpanKernel general = KernelFor(p, textured);
+            SetFastSpans(true);
+            EXPECT_NE(KernelFor(p, textured), general)
+                << "blend " << pair[0] << "/" << pair[1] << ", state " << state;
+        }
+#endif
+}
+
+#ifndef NDEBUG
+// A blended lane kernel given factors no blend mode covers stops at the triangle's set-up.
+TEST(D3DRasterKernelChoiceDeathTest, BlendedKernelsRefuseUncoveredFactors) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const SpanKernel kernel = StateKernel(false, kTexNone, false, false, true);
+    if (!kernel) GTEST_SKIP() << "no lane kernels in this build";
+    PixelPipeline p;
+    p.blend = true;
+    p.srcBlend = D3DBLEND_ONE;
+    p.destBlend = D3DBLEND_INVSRCCOLOR;
+    RasterTarget target;
+    SpanJob job{};
+    job.target = &target;
+    job.pipeline = &p;
+    EXPECT_DEATH(kernel(job, 0, nullptr, 0), "no kernel covers");
+}
+#endif
 
 } // namespace
