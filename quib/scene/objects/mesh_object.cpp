@@ -134,6 +134,7 @@ MeshObject::~MeshObject() {
     ReleaseFrame("~MeshObject->m_frame");
     rm_mesh_release(m_mesh, "~MeshObject->m_mesh");
     rm_builder_release(m_meshbuilder, "~MeshObject->m_meshbuilder");
+    FreeChildren();
     if (m_isInstance) {
         if (m_instanceMaterials) m_instanceMaterials->DeleteAll();
         delete m_instanceMaterials;
@@ -190,8 +191,6 @@ void MeshObject::Discard(DPMeshSkin* skin) {
 }
 
 void MeshObject::FreeOwnedLists() {
-    if (m_children) m_children->DeleteChildren();
-    delete m_children;
     if (m_dpVisuals) m_dpVisuals->DeleteAll();
     delete m_dpVisuals;
     if (m_frames3DS) {
@@ -204,6 +203,16 @@ void MeshObject::FreeOwnedLists() {
         }
         delete m_frames3DS;
     }
+}
+
+void MeshObject::FreeChildren() {
+    // A children list shared with the master stays the master's.
+    if (m_ownsChildren && m_children) {
+        m_children->DeleteChildren();
+        delete m_children;
+    }
+    m_children = nullptr;
+    m_ownsChildren = false;
 }
 
 void MeshObject::FreeSharedLists() {
@@ -262,6 +271,7 @@ void MeshObject::ClearMembers() {
     m_frame3DS = 0;
     m_ownsShadow = false;
     m_ownsDetailFrame = false;
+    m_ownsChildren = false;
     m_family = nullptr;
 }
 

@@ -84,7 +84,7 @@ class QUIB_API MeshObject : public Frame {
     virtual float ClosestDistanceFromCamera();
     // 11: Retained Mode drawing of the children, the object and its detail frame. 0 on a failure.
     virtual int Render(IDirect3DRMViewport* viewport);
-    // 12-16: attachments.
+    // 12-16: attachments. AddChild does nothing for a child that CanHoldChild refuses.
     virtual void AddChild(MeshObject* child);
     virtual void AddVisual(MeshObject* v);
     virtual void AddDetailVisual(MeshObject* v);
@@ -141,6 +141,10 @@ class QUIB_API MeshObject : public Frame {
     int Load3DS(char* file);
     int LoadMax(char* file);
 
+    // Whether child may join this object's children: not NULL, and neither this object nor its children
+    // list can be reached from child through children lists (drawing would never end).
+    bool CanHoldChild(const MeshObject* child) const;
+
     // The index in m_materials of the MATERIAL holding material, or -1.
     int FindMaterial(IDirect3DRMMaterial* material) const;
     // A copy of src (each MATERIAL copied with its own reference), or NULL for NULL.
@@ -155,7 +159,7 @@ class QUIB_API MeshObject : public Frame {
     int m_drawFlag;
     float m_drawFar;
     float m_drawNear;
-    ChildList* m_children; // master: owned with the children
+    ChildList* m_children; // owned with the children when m_ownsChildren (an instance may share its master's)
     VisualList* m_visuals; // list owned, objects not
     char m_name[kMeshObjectNameSize];
     char m_renderType;
@@ -202,6 +206,7 @@ class QUIB_API MeshObject : public Frame {
     bool m_ownsSkin;
     bool m_ownsShadow;
     bool m_ownsDetailFrame; // the detail frame and its list were made by this object
+    bool m_ownsChildren;    // m_children was made by this object (a master's always is)
     // A master and its instances while any of them exists (NULL until the first instance): their count
     // and what the master replaced while instances shared it.
     MeshFamily* m_family;
@@ -233,13 +238,15 @@ class QUIB_API MeshObject : public Frame {
     void LeaveFamily();
     void ApplySceneFog();
     void FreeOwnedLists();
+    // Deletes the children and their list when this object made the list.
+    void FreeChildren();
     void FreeSharedLists();
-    // The wrapper drawing v's geometry on this master, or NULL (an instance draws its master's).
-    DPMesh* VisualWrapper(MeshObject* v) const;
-    // Removes (and deletes) the wrapper drawing v's geometry.
-    void DeleteVisualWrapper(MeshObject* v);
+    // A master's wrappers stand beside its visuals: wrapper i draws the geometry of visual i, so that
+    // each occurrence of a visual has its own, whatever its frame (an instance draws its master's).
     void MakeVisualWrapper(MeshObject* v);
-    // The wrapper drawing v takes the geometry and skin v shows now.
+    // Removes (and deletes) wrapper i; nothing for an instance or an index out of range.
+    void DeleteVisualWrapper(int i);
+    // Every wrapper of v takes the geometry and skin v shows now.
     void FollowVisual(MeshObject* v);
     // Frees the lists of this object's visuals and (when its own) detail visuals.
     void FreeVisualLists();
