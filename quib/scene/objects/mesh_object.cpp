@@ -124,9 +124,7 @@ MeshObject::MeshObject(MeshObject* src) : Frame(src->m_rm, src->m_parentFrame) {
 }
 
 MeshObject::~MeshObject() {
-    DisplayList::RemoveEverywhere(this);
-    VisualList::RemoveEverywhere(this);
-    ChildList::RemoveEverywhere(this);
+    ObjectList::RemoveEverywhere(this);
     ForgetQueuedRenderObject(this);
     FreeVisualLists();
     // The frame leaves the scene with the object (the parent it has now: a parent object freed first
@@ -273,6 +271,7 @@ void MeshObject::ClearMembers() {
     m_ownsDetailFrame = false;
     m_ownsChildren = false;
     m_family = nullptr;
+    m_queued = 0;
 }
 
 void MeshObject::ApplySceneFog() {
@@ -338,7 +337,7 @@ void MeshObject::ShowGeometry(DPMeshGeo* geo, DPMeshSkin* skin, bool owned) {
     m_skin = skin;
     m_ownsGeo = owned && geo;
     m_ownsSkin = owned && skin;
-    VisualList::FollowEverywhere(this);
+    ObjectList::FollowEverywhere(this);
 }
 
 namespace {

@@ -210,6 +210,9 @@ class QUIB_API MeshObject : public Frame {
     // A master and its instances while any of them exists (NULL until the first instance): their count
     // and what the master replaced while instances shared it.
     MeshFamily* m_family;
+    // The lists that hold the object, and how often this frame's queue of objects to draw holds it.
+    ListMemberships m_memberships;
+    int m_queued;
 
   protected:
     // Recomputes the 8 corners from m_box.
@@ -228,7 +231,7 @@ class QUIB_API MeshObject : public Frame {
     void ShowGeometry(DPMeshGeo* geo, DPMeshSkin* skin, bool owned);
 
   private:
-    friend class VisualList;
+    friend class VisualList; // FollowVisual
     // The members SetDefaults does not set (the master's constructor calls SetDefaults afterwards).
     void ClearMembers();
     // The values SetDefaults sets, without its Retained Mode settings.

@@ -25,7 +25,7 @@ void AddTo(VisualList*& list, MeshObject* host, VisualList::Role role, MeshObjec
 }
 
 // The first slot of list holding item, or -1.
-int FirstIndexOf(const PtrArray<MeshObject>& list, const MeshObject* item) {
+int FirstIndexOf(const ObjectList& list, const MeshObject* item) {
     for (int i = 0; i < list.GetCount(); ++i)
         if (list.GetAt(i) == item) return i;
     return -1;
