@@ -5,15 +5,16 @@
 // - remove: n objects leave a display list of n through QuibDelDisplayList, in the order they were
 //   listed.
 // Both run on the engine's display (headless), so every object has its frames under the scene. At the
-// end it prints the median time per object at each n. The goal: a free or a removal costs what the
-// object belongs to, not what the scene holds, so the whole at 16,000 is at most 12x the whole at 2,000
-// (linear is 8x) for each; the exit status is 1 when it is not met.
+// end it prints the median processor time per object at each n (processor time: a busy machine does not
+// distort it). The goal: a free or a removal costs what the object belongs to, not what the scene holds,
+// so the whole at 16,000 is at most 12x the whole at 2,000 (linear is 8x) for each; the exit status is 1
+// when it is not met.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <map>
 #include <string>
 #include <vector>
@@ -23,15 +24,13 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 constexpr int kSizes[] = {1000, 2000, 4000, 8000, 16000};
 constexpr int kAnchorSize = 2000;
 constexpr int kLargestSize = 16000;
 constexpr double kGoalRatio = 12.0;   // whole time at the largest size against the anchor's
 constexpr int kObjectsPerRun = 16000; // each run handles about as many objects at every size
 
-// Microseconds per object of every timed run, by size.
+// Processor microseconds per object of every timed run, by size.
 using Samples = std::map<int, std::vector<double>>;
 Samples g_free, g_remove;
 bool g_failed = false;
@@ -65,8 +64,11 @@ template <typename Pass> void Timed(benchmark::State& state, Samples& samples, P
     state.counters["objects"] = n;
 }
 
-double Seconds(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
+// Processor seconds used so far by this thread.
+double CpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
 void FreeHosts(benchmark::State& state) {
@@ -83,12 +85,12 @@ void FreeHosts(benchmark::State& state) {
             QuibAddDisplayList(list, hosts[i]);
             QuibRenderObject(hosts[i]); // refused once the queue is full
         }
-        const Clock::time_point start = Clock::now();
+        const double start = CpuSeconds();
         for (void* host : hosts)
             QuibFreeObject(host);
         for (void* visual : visuals)
             QuibFreeObject(visual);
-        const double seconds = Seconds(start);
+        const double seconds = CpuSeconds() - start;
         QuibFreeDisplayList(list);
         QuibBeginScene();
         return seconds;
@@ -103,10 +105,10 @@ void RemoveFromDisplayList(benchmark::State& state) {
             object = NewObject();
             QuibAddDisplayList(list, object);
         }
-        const Clock::time_point start = Clock::now();
+        const double start = CpuSeconds();
         for (void* object : objects)
             QuibDelDisplayList(list, object);
-        const double seconds = Seconds(start);
+        const double seconds = CpuSeconds() - start;
         QuibFreeDisplayList(list);
         for (void* object : objects)
             QuibFreeObject(object);
@@ -142,7 +144,7 @@ bool PrintSeries(const char* what, const Samples& samples) {
 }
 
 bool PrintSummary() {
-    std::printf("\nTime per object (median of the timed runs)\n");
+    std::printf("\nProcessor time per object (median of the timed runs)\n");
     const bool freed = PrintSeries("free", g_free);
     const bool removed = PrintSeries("remove", g_remove);
     const bool met = freed && removed && !g_failed;

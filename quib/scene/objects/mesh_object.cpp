@@ -151,6 +151,7 @@ MeshObject::~MeshObject() {
     if (m_ownsDetailFrame) ReleaseInterface(m_detailFrame, "~MeshObject->m_detailFrame");
     FreeSharedLists();
     LeaveFamily();
+    ListMemberships::GiveBack(m_memberships);
 }
 
 void MeshObject::JoinFamily(MeshObject* src) {
@@ -272,6 +273,7 @@ void MeshObject::ClearMembers() {
     m_ownsChildren = false;
     m_family = nullptr;
     m_queued = 0;
+    m_memberships = ListMemberships::Make();
 }
 
 void MeshObject::ApplySceneFog() {

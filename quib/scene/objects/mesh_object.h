@@ -211,7 +211,7 @@ class QUIB_API MeshObject : public Frame {
     // and what the master replaced while instances shared it.
     MeshFamily* m_family;
     // The lists that hold the object, and how often this frame's queue of objects to draw holds it.
-    ListMemberships m_memberships;
+    ListMemberships* m_memberships;
     int m_queued;
 
   protected:

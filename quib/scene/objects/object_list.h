@@ -16,28 +16,41 @@
 class MeshObject;
 class ObjectList;
 
-// The lists that hold one object, each with how often it holds it.
+// The lists that hold one object, each with how often it holds it. Records live apart from their
+// objects, side by side in the order the objects were made, and each list keeps the record of every
+// object it holds beside it: a removal reads the list and the record, never the object itself, so
+// taking many objects out of a long list stays fast when the objects no longer sit in the cache.
 class ListMemberships {
   public:
+    // A record for a new object (no list holds it), and giving one back when its object is gone.
+    static ListMemberships* Make();
+    static void GiveBack(ListMemberships* record);
+
     // How often list holds the object (0 when it does not).
     int Occurrences(const ObjectList* list) const;
-    bool Empty() const { return m_entries.empty(); }
+    bool Empty() const { return !m_first.list; }
     // Calls visit(list) with each list that holds the object; visit changes no list.
     template <class Visit> void ForEachList(Visit visit) const {
-        for (const Entry& entry : m_entries)
+        if (m_first.list) visit(*m_first.list);
+        for (const Entry& entry : m_more)
             visit(*entry.list);
     }
 
   private:
     friend class ObjectList;
     struct Entry {
-        ObjectList* list;
-        int occurrences;
+        ObjectList* list = nullptr;
+        int occurrences = 0;
     };
+    const Entry* Find(const ObjectList* list) const;
+    void Erase(const Entry* entry);
     void Joined(ObjectList* list);
-    void Left(ObjectList* list);
+    void Left(const ObjectList* list);
     void Forget(const ObjectList* list);
-    std::vector<Entry> m_entries;
+    // The list joined last of those that hold the object (NULL when none does).
+    ObjectList* Newest() const { return m_more.empty() ? m_first.list : m_more.back().list; }
+    Entry m_first; // most objects belong to one list; empty only when m_more is empty too
+    std::vector<Entry> m_more;
 };
 
 class ObjectList : private PtrArray<MeshObject> {
@@ -83,15 +96,21 @@ class ObjectList : private PtrArray<MeshObject> {
     virtual void Follow(MeshObject*) {}
 
   private:
+    // The record of the object in slot i.
+    ListMemberships*& RecordAt(int i) const { return m_records[m_offset + i]; }
     // The slot of the first occurrence of object, or -1.
     int FirstIndexOf(const MeshObject* object) const;
+    // Removes slot i, moving the shorter side; the object's record is the caller's to update.
     void RemoveAt(int i);
-    // Moves the items back to the start of the storage and enlarges it when full. false when memory ran
-    // out.
+    // Room for one more item: the slots freed at the start are reused, or the storage doubles. false
+    // when memory ran out.
     bool MakeRoom();
+    // Moves the items and records back to the start of the storage.
+    void MoveToStart();
     // Lets go of every occurrence of object.
     void LetGoEvery(MeshObject* object);
 
-    MeshObject** m_storage; // the allocation; items begins m_offset slots into it
+    MeshObject** m_storage;      // the items' allocation; items begins m_offset slots into it
+    ListMemberships** m_records; // beside the storage: the record of each slot's object (NULL for NULL)
     int m_offset = 0;
 };
