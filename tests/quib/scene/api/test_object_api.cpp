@@ -13,6 +13,7 @@
 #include "host/rm/d3drm_mesh.h"
 #include "host/rm/frame.h"
 #include "quib/scene/mesh/dp_mesh_geo.h"
+#include "quib/scene/objects/display_list.h"
 #include "quib/scene/objects/lod_object.h"
 #include "quib/scene/objects/mesh_object.h"
 #include "tests/quib/m3d_writer.h"
@@ -312,6 +313,31 @@ TEST_F(ObjectApiTest, AChildThatWouldCloseALoopIsRefused) {
     QuibFreeObject(a); // b, c and the instance with it; c leaves the master
     EXPECT_EQ(1, static_cast<MeshObject*>(master)->m_children->GetCount());
     QuibFreeObject(master);
+}
+
+// A child held twice by one parent and an object listed twice by one display list, freed before the
+// parent and the list: every occurrence leaves, so the parent neither draws nor deletes it again and
+// the list draws what is left.
+TEST_F(ObjectApiTest, AnObjectHeldTwiceLeavesWithEveryOccurrence) {
+    void *parent = EmptyObject(), *twice = EmptyObject(), *other = EmptyObject();
+    void* list = QuibCreateDisplayList(1);
+    for (void* child : {twice, other, twice}) {
+        ASSERT_EQ(1, QuibAddChild(parent, child));
+        QuibAddDisplayList(list, child);
+    }
+    QuibFreeObject(twice);
+    const ChildList& children = *static_cast<MeshObject*>(parent)->m_children;
+    ASSERT_EQ(1, children.GetCount());
+    EXPECT_EQ(other, children.GetAt(0));
+    ASSERT_EQ(1, static_cast<DisplayList*>(list)->GetCount());
+    EXPECT_EQ(other, static_cast<DisplayList*>(list)->GetAt(0));
+    QuibBeginScene();
+    QuibRenderObject(parent);
+    EXPECT_EQ(1, QuibRenderScene()) << ErrorText();
+    EXPECT_EQ(1, QuibRenderDisplayList(list)) << ErrorText();
+    g_lpD3DDevice2->EndScene();
+    QuibFreeDisplayList(list);
+    QuibFreeObject(parent); // and other, once
 }
 
 TEST_F(ObjectApiTest, PickFindsTheListedObjectAtItsPixelOnly) {
