@@ -8,15 +8,16 @@
 //
 // A master object owns its geometry, skin, shadow, children, visual wrappers and animation frames. An
 // instance (made by the copy constructor) shares the master's mesh builder and mesh (with a reference of
-// its own on each), children, geometry, shadow, detail frame and animation frames; it owns copies of the
-// materials and of the skin. The master must outlive its instances. Geometry, skin or shadow that the
-// master replaces (showing an animation frame, loading again, a new shadow) while it has instances is
-// kept until the last of them and the master are gone, since an instance may still draw it.
+// its own on each), children list (one it makes itself, when the master had none, is its own), geometry,
+// shadow, detail frame and animation frames; it owns copies of the materials and of the skin. The master must
+// outlive its instances. Geometry, skin or shadow that the master replaces (showing an animation frame,
+// loading again, a new shadow) while it has instances is kept until the last of them and the master are gone,
+// since an instance may still draw it.
 //
-// A freed object leaves every display list that holds it, every parent that holds it as a child
-// (child_list.h), and every host and level of detail that holds it as a visual or detail visual
-// (visual_list.h), and this frame's queue of objects to draw (scene_render.h); a host draws the
-// geometry its visual shows now.
+// A freed object leaves every display list that holds it, every parent that holds it as a child, and
+// every host and level of detail that holds it as a visual or detail visual, each through the record of
+// the lists that hold it (object_list.h), and this frame's queue of objects to draw (scene_render.h); a
+// host draws the geometry its visual shows now.
 //
 // The 41 virtual operations keep their order: derived objects override them by position.
 #pragma once

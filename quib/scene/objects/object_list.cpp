@@ -116,7 +116,11 @@ void ListMemberships::Forget(const ObjectList* list) {
 ObjectList::ObjectList(int slots)
     : PtrArray(slots), m_storage(items),
       m_records(static_cast<ListMemberships**>(std::calloc(size_t(std::max(capacity, 1)), kSlot))) {
-    if (!m_records) throw std::bad_alloc();
+    // Without room for the records the list starts with no room at all; the first Add asks again.
+    if (!m_records) {
+        Init(0);
+        m_storage = items;
+    }
 }
 
 ObjectList::~ObjectList() {

@@ -20,7 +20,8 @@
 #include "tests/quib/video_test_support.h"
 
 #if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/allocator_interface.h>
+// The sanitizer runtime's count of the bytes its allocator holds (its header comes with Clang only).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 using namespace video_test;
