@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the benchmarks in Release (build-bench/, QUIB_BENCH=ON, no tests) and runs them: the blit
-# benchmark, the frame benchmark, the 3D frame benchmark, the rasterizer benchmark and the three
-# model-loading benchmarks, or only the one named first ("blit", "frame", "frame3d", "raster",
-# "m3d_load", "x_load" or "3ds_load"). The rasterizer benchmark runs
+# benchmark, the frame benchmark, the 3D frame benchmark, the rasterizer benchmark, the three
+# model-loading benchmarks and the freeing benchmark, or only the one named first ("blit", "frame",
+# "frame3d", "raster", "m3d_load", "x_load", "3ds_load" or "free"). The rasterizer benchmark runs
 # twice: against Mesa single-threaded, then against Mesa with its default threads.
 # Each benchmark runs 5 times, interleaved; only the statistics are listed, and the summary at the end
 # uses every timed run (blit: the best of the five; frame: the median frame). Further arguments go to
@@ -10,9 +10,9 @@
 # tools/bench.sh blit --benchmark_filter=sprites --benchmark_repetitions=1
 source "$(dirname "$0")/setup.sh"
 dir="$QUIB_ROOT/build-bench"
-benches=(blit_bench frame_bench frame3d_bench raster_bench m3d_load_bench x_load_bench 3ds_load_bench)
+benches=(blit_bench frame_bench frame3d_bench raster_bench m3d_load_bench x_load_bench 3ds_load_bench free_bench)
 case "${1:-}" in
-blit | frame | frame3d | raster | m3d_load | x_load | 3ds_load)
+blit | frame | frame3d | raster | m3d_load | x_load | 3ds_load | free)
     benches=("$1_bench")
     shift
     ;;

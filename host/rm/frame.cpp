@@ -106,6 +106,7 @@ HostRMFrame::~HostRMFrame() {
         live.bySerial.erase(serial_);
     }
     for (HostRMFrame* child : children_) {
+        if (!child) continue;
         child->parent_ = nullptr;
         child->Release();
     }
@@ -142,22 +143,44 @@ HRESULT HostRMFrame::AddChild(IDirect3DRMFrame* child) {
     if (frame->parent_ == this) return D3DRM_OK;
     frame->AddRef();
     if (HostRMFrame* old = frame->parent_) {
-        old->children_.erase(std::find(old->children_.begin(), old->children_.end(), frame));
+        old->DropChild(frame);
         frame->Release(); // the old parent's reference
     }
     frame->parent_ = this;
+    frame->slot_ = children_.size();
     children_.push_back(frame);
     return D3DRM_OK;
 }
 
 HRESULT HostRMFrame::DeleteChild(IDirect3DRMFrame* child) {
     HostRMFrame* frame = From(child);
-    auto found = std::find(children_.begin(), children_.end(), frame);
-    if (!frame || found == children_.end()) return D3DRMERR_NOTFOUND;
-    children_.erase(found);
+    if (!frame || frame->parent_ != this) return D3DRMERR_NOTFOUND;
+    DropChild(frame);
     frame->parent_ = nullptr;
     frame->Release();
     return D3DRM_OK;
+}
+
+void HostRMFrame::DropChild(HostRMFrame* child) {
+    children_[child->slot_] = nullptr;
+    if (++gaps_ * 2 > children_.size()) CloseGaps();
+}
+
+void HostRMFrame::CloseGaps() const {
+    if (gaps_ == 0) return;
+    size_t kept = 0;
+    for (HostRMFrame* child : children_)
+        if (child) {
+            child->slot_ = kept;
+            children_[kept++] = child;
+        }
+    children_.resize(kept);
+    gaps_ = 0;
+}
+
+const std::vector<HostRMFrame*>& HostRMFrame::Children() const {
+    CloseGaps();
+    return children_;
 }
 
 HRESULT HostRMFrame::GetParent(IDirect3DRMFrame** parent) {

@@ -56,7 +56,8 @@ class HostRMFrame final : public IDirect3DRMFrame2, public RefCount {
     HostRMFrame* Parent() const { return parent_; }
     // The root of the frame's scene (the frame itself when it has no parent).
     HostRMFrame* Root();
-    const std::vector<HostRMFrame*>& Children() const { return children_; }
+    // The children in the order they were added.
+    const std::vector<HostRMFrame*>& Children() const;
     // The visuals in the order they were added, as they were given.
     const std::vector<IUnknown*>& Visuals() const { return visuals_; }
     // The modes as they apply to this frame, FROMPARENT resolved through the ancestors.
@@ -84,9 +85,19 @@ class HostRMFrame final : public IDirect3DRMFrame2, public RefCount {
     HRESULT SetWorld(const HostMatrix4& world);
 
     uint64_t serial_;
-    HostRMFrame* parent_ = nullptr;      // not held: the parent holds this frame
-    std::vector<HostRMFrame*> children_; // each holds a reference
-    std::vector<IUnknown*> visuals_;     // each holds a reference
+    // Takes child, which this frame holds, out of its children (the reference stays the caller's).
+    void DropChild(HostRMFrame* child);
+    // Closes the gaps that removed children left, renumbering the slots.
+    void CloseGaps() const;
+
+    HostRMFrame* parent_ = nullptr; // not held: the parent holds this frame
+    // Each child holds a reference. A child that leaves leaves a gap (NULL), closed when the gaps are as
+    // many as the children or when the children are read, so that a removal costs the same whatever the
+    // number of children; each child knows its slot in its parent's list.
+    mutable std::vector<HostRMFrame*> children_;
+    mutable size_t gaps_ = 0;
+    mutable size_t slot_ = 0;        // this frame's slot in its parent's children_
+    std::vector<IUnknown*> visuals_; // each holds a reference
     D3DRMZBUFFERMODE zbufferMode_ = D3DRMZBUFFER_FROMPARENT;
     D3DRMSORTMODE sortMode_ = D3DRMSORT_FROMPARENT;
     HostMatrix4 local_;

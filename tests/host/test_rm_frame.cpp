@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "host/rm/d3drm.h"
+#include "host/rm/frame.h"
 #include "host/rm/readback.h"
 
 namespace {
@@ -91,6 +93,36 @@ TEST_F(RMFrameTest, AddChildMovesAFrameBetweenParents) {
     EXPECT_EQ(ParentOf(child), b);
     EXPECT_EQ(child->Release(), 1u);
     EXPECT_EQ(b->Release(), 0u);
+}
+
+// Children taken out anywhere (first, last, middle, several at once) leave the others in the order
+// they were added, each still found and taken out by its parent only, and a parent freed after such
+// removals releases only the children it still holds.
+TEST_F(RMFrameTest, ChildrenTakenOutLeaveTheOthersInOrder) {
+    IDirect3DRMFrame2* parent = Frame(nullptr);
+    std::vector<IDirect3DRMFrame2*> children;
+    for (int i = 0; i < 9; ++i)
+        children.push_back(Frame(parent));
+    auto childrenAre = [&](std::initializer_list<int> order) {
+        std::vector<HostRMFrame*> expected;
+        for (int i : order)
+            expected.push_back(HostRMFrame::From(children[size_t(i)]));
+        EXPECT_EQ(HostRMFrame::From(parent)->Children(), expected);
+    };
+    for (int i : {0, 8, 4})
+        ASSERT_EQ(parent->DeleteChild(children[size_t(i)]), D3DRM_OK);
+    childrenAre({1, 2, 3, 5, 6, 7});
+    for (int i : {2, 5})
+        ASSERT_EQ(parent->DeleteChild(children[size_t(i)]), D3DRM_OK);
+    EXPECT_EQ(parent->DeleteChild(children[2]), D3DRMERR_NOTFOUND);
+    EXPECT_EQ(children[1]->DeleteChild(children[3]), D3DRMERR_NOTFOUND);
+    ASSERT_EQ(parent->AddChild(children[0]), D3DRM_OK);
+    childrenAre({1, 3, 6, 7, 0});
+    EXPECT_EQ(parent->Release(), 0u);
+    for (IDirect3DRMFrame2* child : children) {
+        EXPECT_EQ(ParentOf(child), nullptr);
+        EXPECT_EQ(child->Release(), 0u);
+    }
 }
 
 TEST_F(RMFrameTest, CyclesAreRefused) {

@@ -8,7 +8,7 @@
 namespace {
 
 // Both handles present and distinct: an object attached to itself would be drawn (and freed) through
-// itself without end.
+// itself without end. A child must not reach its parent through children lists either (CanHoldChild).
 bool CanAttach(MeshObject* object, MeshObject* other) {
     return object && other && object != other;
 }
@@ -76,7 +76,8 @@ int QuibObjectScale(void* handle, float sx, float sy, float sz) {
 }
 
 int QuibAddChild(void* parent, void* child) {
-    if (!CanAttach(ObjectOf(parent), ObjectOf(child))) return 0;
+    if (!CanAttach(ObjectOf(parent), ObjectOf(child)) || !ObjectOf(parent)->CanHoldChild(ObjectOf(child)))
+        return 0;
     ObjectOf(parent)->AddChild(ObjectOf(child));
     return 1;
 }

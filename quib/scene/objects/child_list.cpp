@@ -2,13 +2,9 @@
 
 #include "quib/scene/objects/mesh_object.h"
 
-ChildList::ChildList() : ChainedList(1) {}
+ChildList::ChildList() : ObjectList(1) {}
 
 ChildList::~ChildList() = default;
-
-void ChildList::RemoveEverywhere(MeshObject* child) {
-    RemoveFromEveryList(child);
-}
 
 void ChildList::DeleteChildren() {
     // The first slot is emptied before the child goes, so every turn shortens the list.

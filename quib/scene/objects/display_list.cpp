@@ -5,13 +5,9 @@
 #include "quib/platform/debug.h"
 #include "quib/quib.h"
 
-DisplayList::DisplayList(int slots) : ChainedList(slots) {}
+DisplayList::DisplayList(int slots) : ObjectList(slots) {}
 
 DisplayList::~DisplayList() = default;
-
-void DisplayList::RemoveEverywhere(MeshObject* object) {
-    RemoveFromEveryList(object);
-}
 
 void* QuibCreateDisplayList(int capacity) {
     auto* list = new (std::nothrow) DisplayList(capacity);
@@ -40,7 +36,7 @@ int QuibReplaceDisplayList(void* list, void* oldObject, void* newObject) {
     if (!objects) return 0;
     for (int i = 0; i < objects->GetCount(); ++i) {
         if (objects->GetAt(i) == oldObject) {
-            objects->SetAtUnchecked(i, static_cast<MeshObject*>(newObject));
+            objects->Replace(i, static_cast<MeshObject*>(newObject));
             return 1;
         }
     }

@@ -92,7 +92,7 @@ int QuibSortChildObjects(void* list) {
     for (int i = 0; i < objects->GetCount(); ++i) {
         MeshObject* object = objects->GetAt(i);
         if (!object || object->m_renderType != 't' || !object->m_children) continue;
-        PtrArray<MeshObject>& children = *object->m_children;
+        ChildList& children = *object->m_children;
         PtrArray<MeshObject> ordered(children.GetCount() + 1);
         for (const char* letter = RenderTypes; *letter; ++letter)
             for (int c = 0; c < children.GetCount(); ++c)

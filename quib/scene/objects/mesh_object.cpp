@@ -124,9 +124,7 @@ MeshObject::MeshObject(MeshObject* src) : Frame(src->m_rm, src->m_parentFrame) {
 }
 
 MeshObject::~MeshObject() {
-    DisplayList::RemoveEverywhere(this);
-    VisualList::RemoveEverywhere(this);
-    ChildList::RemoveEverywhere(this);
+    ObjectList::RemoveEverywhere(this);
     ForgetQueuedRenderObject(this);
     FreeVisualLists();
     // The frame leaves the scene with the object (the parent it has now: a parent object freed first
@@ -134,6 +132,7 @@ MeshObject::~MeshObject() {
     ReleaseFrame("~MeshObject->m_frame");
     rm_mesh_release(m_mesh, "~MeshObject->m_mesh");
     rm_builder_release(m_meshbuilder, "~MeshObject->m_meshbuilder");
+    FreeChildren();
     if (m_isInstance) {
         if (m_instanceMaterials) m_instanceMaterials->DeleteAll();
         delete m_instanceMaterials;
@@ -152,6 +151,7 @@ MeshObject::~MeshObject() {
     if (m_ownsDetailFrame) ReleaseInterface(m_detailFrame, "~MeshObject->m_detailFrame");
     FreeSharedLists();
     LeaveFamily();
+    ListMemberships::GiveBack(m_memberships);
 }
 
 void MeshObject::JoinFamily(MeshObject* src) {
@@ -190,8 +190,6 @@ void MeshObject::Discard(DPMeshSkin* skin) {
 }
 
 void MeshObject::FreeOwnedLists() {
-    if (m_children) m_children->DeleteChildren();
-    delete m_children;
     if (m_dpVisuals) m_dpVisuals->DeleteAll();
     delete m_dpVisuals;
     if (m_frames3DS) {
@@ -204,6 +202,16 @@ void MeshObject::FreeOwnedLists() {
         }
         delete m_frames3DS;
     }
+}
+
+void MeshObject::FreeChildren() {
+    // A children list shared with the master stays the master's.
+    if (m_ownsChildren && m_children) {
+        m_children->DeleteChildren();
+        delete m_children;
+    }
+    m_children = nullptr;
+    m_ownsChildren = false;
 }
 
 void MeshObject::FreeSharedLists() {
@@ -262,7 +270,10 @@ void MeshObject::ClearMembers() {
     m_frame3DS = 0;
     m_ownsShadow = false;
     m_ownsDetailFrame = false;
+    m_ownsChildren = false;
     m_family = nullptr;
+    m_queued = 0;
+    m_memberships = ListMemberships::Make();
 }
 
 void MeshObject::ApplySceneFog() {
@@ -328,7 +339,7 @@ void MeshObject::ShowGeometry(DPMeshGeo* geo, DPMeshSkin* skin, bool owned) {
     m_skin = skin;
     m_ownsGeo = owned && geo;
     m_ownsSkin = owned && skin;
-    VisualList::FollowEverywhere(this);
+    ObjectList::FollowEverywhere(this);
 }
 
 namespace {

@@ -8,15 +8,16 @@
 //
 // A master object owns its geometry, skin, shadow, children, visual wrappers and animation frames. An
 // instance (made by the copy constructor) shares the master's mesh builder and mesh (with a reference of
-// its own on each), children, geometry, shadow, detail frame and animation frames; it owns copies of the
-// materials and of the skin. The master must outlive its instances. Geometry, skin or shadow that the
-// master replaces (showing an animation frame, loading again, a new shadow) while it has instances is
-// kept until the last of them and the master are gone, since an instance may still draw it.
+// its own on each), children list (one it makes itself, when the master had none, is its own), geometry,
+// shadow, detail frame and animation frames; it owns copies of the materials and of the skin. The master must
+// outlive its instances. Geometry, skin or shadow that the master replaces (showing an animation frame,
+// loading again, a new shadow) while it has instances is kept until the last of them and the master are gone,
+// since an instance may still draw it.
 //
-// A freed object leaves every display list that holds it, every parent that holds it as a child
-// (child_list.h), and every host and level of detail that holds it as a visual or detail visual
-// (visual_list.h), and this frame's queue of objects to draw (scene_render.h); a host draws the
-// geometry its visual shows now.
+// A freed object leaves every display list that holds it, every parent that holds it as a child, and
+// every host and level of detail that holds it as a visual or detail visual, each through the record of
+// the lists that hold it (object_list.h), and this frame's queue of objects to draw (scene_render.h); a
+// host draws the geometry its visual shows now.
 //
 // The 41 virtual operations keep their order: derived objects override them by position.
 #pragma once
@@ -84,7 +85,7 @@ class QUIB_API MeshObject : public Frame {
     virtual float ClosestDistanceFromCamera();
     // 11: Retained Mode drawing of the children, the object and its detail frame. 0 on a failure.
     virtual int Render(IDirect3DRMViewport* viewport);
-    // 12-16: attachments.
+    // 12-16: attachments. AddChild does nothing for a child that CanHoldChild refuses.
     virtual void AddChild(MeshObject* child);
     virtual void AddVisual(MeshObject* v);
     virtual void AddDetailVisual(MeshObject* v);
@@ -141,6 +142,10 @@ class QUIB_API MeshObject : public Frame {
     int Load3DS(char* file);
     int LoadMax(char* file);
 
+    // Whether child may join this object's children: not NULL, and neither this object nor its children
+    // list can be reached from child through children lists (drawing would never end).
+    bool CanHoldChild(const MeshObject* child) const;
+
     // The index in m_materials of the MATERIAL holding material, or -1.
     int FindMaterial(IDirect3DRMMaterial* material) const;
     // A copy of src (each MATERIAL copied with its own reference), or NULL for NULL.
@@ -155,7 +160,7 @@ class QUIB_API MeshObject : public Frame {
     int m_drawFlag;
     float m_drawFar;
     float m_drawNear;
-    ChildList* m_children; // master: owned with the children
+    ChildList* m_children; // owned with the children when m_ownsChildren (an instance may share its master's)
     VisualList* m_visuals; // list owned, objects not
     char m_name[kMeshObjectNameSize];
     char m_renderType;
@@ -202,9 +207,13 @@ class QUIB_API MeshObject : public Frame {
     bool m_ownsSkin;
     bool m_ownsShadow;
     bool m_ownsDetailFrame; // the detail frame and its list were made by this object
+    bool m_ownsChildren;    // m_children was made by this object (a master's always is)
     // A master and its instances while any of them exists (NULL until the first instance): their count
     // and what the master replaced while instances shared it.
     MeshFamily* m_family;
+    // The lists that hold the object, and how often this frame's queue of objects to draw holds it.
+    ListMemberships* m_memberships;
+    int m_queued;
 
   protected:
     // Recomputes the 8 corners from m_box.
@@ -223,7 +232,7 @@ class QUIB_API MeshObject : public Frame {
     void ShowGeometry(DPMeshGeo* geo, DPMeshSkin* skin, bool owned);
 
   private:
-    friend class VisualList;
+    friend class VisualList; // FollowVisual
     // The members SetDefaults does not set (the master's constructor calls SetDefaults afterwards).
     void ClearMembers();
     // The values SetDefaults sets, without its Retained Mode settings.
@@ -233,13 +242,15 @@ class QUIB_API MeshObject : public Frame {
     void LeaveFamily();
     void ApplySceneFog();
     void FreeOwnedLists();
+    // Deletes the children and their list when this object made the list.
+    void FreeChildren();
     void FreeSharedLists();
-    // The wrapper drawing v's geometry on this master, or NULL (an instance draws its master's).
-    DPMesh* VisualWrapper(MeshObject* v) const;
-    // Removes (and deletes) the wrapper drawing v's geometry.
-    void DeleteVisualWrapper(MeshObject* v);
+    // A master's wrappers stand beside its visuals: wrapper i draws the geometry of visual i, so that
+    // each occurrence of a visual has its own, whatever its frame (an instance draws its master's).
     void MakeVisualWrapper(MeshObject* v);
-    // The wrapper drawing v takes the geometry and skin v shows now.
+    // Removes (and deletes) wrapper i; nothing for an instance or an index out of range.
+    void DeleteVisualWrapper(int i);
+    // Every wrapper of v takes the geometry and skin v shows now.
     void FollowVisual(MeshObject* v);
     // Frees the lists of this object's visuals and (when its own) detail visuals.
     void FreeVisualLists();

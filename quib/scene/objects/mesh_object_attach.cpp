@@ -1,6 +1,9 @@
 // Attachments of a mesh object: children (drawn before it), visuals (other objects' frames hung on its
 // frame, and wrappers that draw their geometry on the immediate-mode path), detail visuals on a frame of
 // their own, and the list of textures the object uses.
+#include <algorithm>
+#include <vector>
+
 #include "quib/platform/interfacelog.h"
 #include "quib/scene/mesh/dp_mesh.h"
 #include "quib/scene/objects/mesh_object.h"
@@ -21,16 +24,48 @@ void AddTo(VisualList*& list, MeshObject* host, VisualList::Role role, MeshObjec
     list->Add(item);
 }
 
+// The first slot of list holding item, or -1.
+int FirstIndexOf(const ObjectList& list, const MeshObject* item) {
+    for (int i = 0; i < list.GetCount(); ++i)
+        if (list.GetAt(i) == item) return i;
+    return -1;
+}
+
 } // namespace
 
 void MeshObject::AddChild(MeshObject* child) {
-    if (!m_children) m_children = new ChildList;
+    if (!CanHoldChild(child)) return;
+    if (!m_children) {
+        m_children = new ChildList;
+        m_ownsChildren = true;
+    }
     m_children->Add(child);
+}
+
+bool MeshObject::CanHoldChild(const MeshObject* child) const {
+    if (!child) return false;
+    // Depth first through the children lists below child, each list once (lists are shared by instances
+    // and children may be shared by parents).
+    std::vector<const ChildList*> seen;
+    std::vector<const MeshObject*> pending{child};
+    while (!pending.empty()) {
+        const MeshObject* object = pending.back();
+        pending.pop_back();
+        if (object == this) return false;
+        const ChildList* list = object->m_children;
+        if (!list || std::find(seen.begin(), seen.end(), list) != seen.end()) continue;
+        if (list == m_children) return false;
+        seen.push_back(list);
+        for (int i = 0; i < list->GetCount(); ++i)
+            pending.push_back(list->GetAt(i));
+    }
+    return true;
 }
 
 void MeshObject::AddVisual(MeshObject* v) {
     if (!v) return;
-    AddTo(m_visuals, this, VisualList::Role::kVisuals, v);
+    if (!m_visuals) m_visuals = new VisualList(this, VisualList::Role::kVisuals);
+    if (!m_visuals->Add(v)) return;
     m_textureBytes += v->GetTextureUsage();
     m_polyCount += v->m_polyCount;
     m_vertexCount += v->m_vertexCount;
@@ -54,16 +89,9 @@ void MeshObject::MakeVisualWrapper(MeshObject* v) {
     AddTo(m_dpVisuals, wrapper);
 }
 
-DPMesh* MeshObject::VisualWrapper(MeshObject* v) const {
-    if (m_isInstance || !m_dpVisuals) return nullptr;
-    for (int i = 0; i < m_dpVisuals->GetCount(); ++i)
-        if (m_dpVisuals->GetAt(i)->m_frame == v->m_frame) return m_dpVisuals->GetAt(i);
-    return nullptr;
-}
-
-void MeshObject::DeleteVisualWrapper(MeshObject* v) {
-    DPMesh* wrapper = VisualWrapper(v);
-    if (!wrapper) return;
+void MeshObject::DeleteVisualWrapper(int i) {
+    if (m_isInstance || !m_dpVisuals || i < 0 || i >= m_dpVisuals->GetCount()) return;
+    DPMesh* wrapper = m_dpVisuals->GetAt(i);
     m_dpVisuals->Remove(wrapper);
     // The geometry and skin are the visual's: the wrapper gives up only its frame reference.
     wrapper->geometry = nullptr;
@@ -72,10 +100,13 @@ void MeshObject::DeleteVisualWrapper(MeshObject* v) {
 }
 
 void MeshObject::FollowVisual(MeshObject* v) {
-    // Instances draw through the master's wrappers, so they follow with it.
-    if (DPMesh* wrapper = VisualWrapper(v)) {
-        wrapper->geometry = v->m_geo;
-        wrapper->skin = v->m_skin;
+    // Instances draw through the master's wrappers, so they follow with it. Every occurrence of v has a
+    // wrapper of its own.
+    if (m_isInstance || !m_dpVisuals || !m_visuals) return;
+    for (int i = 0; i < m_visuals->GetCount() && i < m_dpVisuals->GetCount(); ++i) {
+        if (m_visuals->GetAt(i) != v) continue;
+        m_dpVisuals->GetAt(i)->geometry = v->m_geo;
+        m_dpVisuals->GetAt(i)->skin = v->m_skin;
     }
 }
 
@@ -100,9 +131,10 @@ void MeshObject::AddDetailVisual(MeshObject* v) {
 void MeshObject::DeleteVisual(MeshObject* v) {
     if (!m_visuals || !v) return;
     m_textureBytes -= v->GetTextureUsage();
+    const int i = FirstIndexOf(*m_visuals, v);
     m_visuals->Remove(v);
     if (m_frame && v->m_frame) rm_frame_delete_frame(m_frame, v->m_frame);
-    DeleteVisualWrapper(v);
+    DeleteVisualWrapper(i);
 }
 
 void MeshObject::DeleteAllVisuals() {
@@ -111,9 +143,10 @@ void MeshObject::DeleteAllVisuals() {
             MeshObject* v = m_visuals->GetAt(i);
             m_textureBytes -= v->GetTextureUsage();
             if (m_frame && v->m_frame) rm_frame_delete_frame(m_frame, v->m_frame);
-            DeleteVisualWrapper(v);
         }
         m_visuals->Clear();
+        while (!m_isInstance && m_dpVisuals && m_dpVisuals->GetCount() > 0)
+            DeleteVisualWrapper(m_dpVisuals->GetCount() - 1);
     }
     if (m_detailVisuals) {
         for (int i = 0; i < m_detailVisuals->GetCount(); ++i) {

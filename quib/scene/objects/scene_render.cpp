@@ -200,6 +200,8 @@ void FreeScene() {
 }
 
 int QuibBeginScene() {
+    for (int i = 0; i < g_RenderObjectCount; ++i)
+        g_RenderObjects[i]->m_queued = 0;
     g_RenderObjectCount = 0;
     return 1;
 }
@@ -211,6 +213,7 @@ int QuibRenderObject(void* object) {
         return 0;
     }
     g_RenderObjects[g_RenderObjectCount++] = static_cast<MeshObject*>(object);
+    static_cast<MeshObject*>(object)->m_queued++;
     return 1;
 }
 
@@ -223,6 +226,9 @@ MeshObject* QueuedRenderObject(int i) {
 }
 
 void ForgetQueuedRenderObject(MeshObject* object) {
+    // Most objects freed were never queued this frame: they cost nothing here.
+    if (!object || object->m_queued == 0) return;
+    object->m_queued = 0;
     int kept = 0;
     for (int i = 0; i < g_RenderObjectCount; ++i)
         if (g_RenderObjects[i] != object) g_RenderObjects[kept++] = g_RenderObjects[i];

@@ -2,7 +2,7 @@
 
 #include "quib/scene/objects/mesh_object.h"
 
-VisualList::VisualList(MeshObject* host, Role role) : ChainedList(1), m_host(host), m_role(role) {}
+VisualList::VisualList(MeshObject* host, Role role) : ObjectList(1), m_host(host), m_role(role) {}
 
 VisualList::~VisualList() = default;
 
@@ -21,16 +21,6 @@ void VisualList::LetGo(MeshObject* object) {
     }
 }
 
-void VisualList::RemoveEverywhere(MeshObject* object) {
-    if (!object) return;
-    ForEachList([object](VisualList& list) {
-        while (list.Find(object))
-            list.LetGo(object);
-    });
-}
-
-void VisualList::FollowEverywhere(MeshObject* visual) {
-    ForEachList([visual](VisualList& list) {
-        if (list.m_role == Role::kVisuals && list.Find(visual)) list.m_host->FollowVisual(visual);
-    });
+void VisualList::Follow(MeshObject* object) {
+    if (m_role == Role::kVisuals) m_host->FollowVisual(object);
 }

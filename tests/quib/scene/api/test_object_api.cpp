@@ -3,6 +3,8 @@
 // visuals and a camera under an object, picking at a projected pixel, outlines, and everything freed
 // with the Retained Mode references given back. The default camera sits at the origin looking down +z
 // (320 pixels per unit of x/z on the 640 x 480 view).
+#include <malloc.h>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -11,10 +13,16 @@
 #include "host/rm/d3drm_mesh.h"
 #include "host/rm/frame.h"
 #include "quib/scene/mesh/dp_mesh_geo.h"
+#include "quib/scene/objects/display_list.h"
 #include "quib/scene/objects/lod_object.h"
 #include "quib/scene/objects/mesh_object.h"
 #include "tests/quib/m3d_writer.h"
 #include "tests/support/video_test_support.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer runtime's count of the bytes its allocator holds (its header comes with Clang only).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 using namespace video_test;
 
@@ -41,6 +49,22 @@ Mesh square {
 ULONG CountOf(IUnknown* p) {
     p->AddRef();
     return p->Release();
+}
+
+// Bytes the heap holds now: the sanitizer's count under AddressSanitizer (whose allocator malloc's
+// statistics do not see), else malloc's.
+size_t HeapBytesInUse() {
+#if defined(__SANITIZE_ADDRESS__)
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    return mallinfo2().uordblks;
+#endif
+}
+
+void* EmptyObject() {
+    void* object = nullptr;
+    EXPECT_EQ(1, QuibLoadObject(nullptr, &object));
+    return object;
 }
 
 class ObjectApiTest : public VideoTest {
@@ -234,6 +258,87 @@ TEST_F(ObjectApiTest, AFreedChildLeavesEveryParentThatHoldsIt) {
     QuibRenderObject(other);
     EXPECT_EQ(1, QuibRenderScene()) << ErrorText();
     QuibFreeObject(other);
+}
+
+// An instance made while its master had no children makes a children list of its own when it gets a
+// child, and frees the list and the child with itself: 2,000 rounds leave the heap as they found it (the
+// list would stay reachable, so leak checkers would not see it). An instance adding to the list it
+// shares adds to the master's, which keeps the child.
+TEST_F(ObjectApiTest, AnInstanceFreesTheChildrenListItMade) {
+    auto round = [] {
+        void *master = EmptyObject(), *child = EmptyObject();
+        void* instance = QuibMakeInstance(master);
+        EXPECT_EQ(1, QuibAddChild(instance, child));
+        QuibFreeObject(instance);
+        QuibFreeObject(master);
+    };
+    round();
+    const size_t before = HeapBytesInUse();
+    for (int i = 0; i < 2000; ++i)
+        round();
+    EXPECT_LT(HeapBytesInUse(), before + 64 * 1024);
+
+    void *master = EmptyObject(), *first = EmptyObject(), *second = EmptyObject();
+    ASSERT_EQ(1, QuibAddChild(master, first));
+    void* instance = QuibMakeInstance(master);
+    ASSERT_EQ(1, QuibAddChild(instance, second));
+    QuibFreeObject(instance);
+    EXPECT_EQ(2, static_cast<MeshObject*>(master)->m_children->GetCount());
+    QuibFreeObject(master); // and both children
+}
+
+// A child from which its parent can be reached through children lists is refused (0), by the class's
+// own AddChild too, so that drawing ends: an object given to itself, loops of two and three, and a
+// master and its instance, which shares the master's children list. Shared children stay allowed.
+TEST_F(ObjectApiTest, AChildThatWouldCloseALoopIsRefused) {
+    void *a = EmptyObject(), *b = EmptyObject(), *c = EmptyObject(), *master = EmptyObject(),
+         *leaf = EmptyObject();
+    EXPECT_EQ(0, QuibAddChild(a, a));
+    EXPECT_EQ(1, QuibAddChild(a, b));
+    EXPECT_EQ(1, QuibAddChild(b, c));
+    EXPECT_EQ(0, QuibAddChild(b, a));
+    EXPECT_EQ(0, QuibAddChild(c, a));
+    static_cast<MeshObject*>(c)->AddChild(static_cast<MeshObject*>(a));
+    EXPECT_EQ(nullptr, static_cast<MeshObject*>(c)->m_children);
+    EXPECT_EQ(1, QuibAddChild(master, leaf));
+    void* instance = QuibMakeInstance(master);
+    EXPECT_EQ(0, QuibAddChild(master, instance));
+    EXPECT_EQ(0, QuibAddChild(instance, master));
+    EXPECT_EQ(0, QuibAddChild(leaf, instance));
+    EXPECT_EQ(1, QuibAddChild(a, instance));
+    EXPECT_EQ(1, QuibAddChild(master, c));
+    QuibBeginScene();
+    for (void* o : {a, master, instance})
+        QuibRenderObject(o);
+    EXPECT_EQ(1, QuibRenderScene()) << ErrorText();
+    QuibFreeObject(a); // b, c and the instance with it; c leaves the master
+    EXPECT_EQ(1, static_cast<MeshObject*>(master)->m_children->GetCount());
+    QuibFreeObject(master);
+}
+
+// A child held twice by one parent and an object listed twice by one display list, freed before the
+// parent and the list: every occurrence leaves, so the parent neither draws nor deletes it again and
+// the list draws what is left.
+TEST_F(ObjectApiTest, AnObjectHeldTwiceLeavesWithEveryOccurrence) {
+    void *parent = EmptyObject(), *twice = EmptyObject(), *other = EmptyObject();
+    void* list = QuibCreateDisplayList(1);
+    for (void* child : {twice, other, twice}) {
+        ASSERT_EQ(1, QuibAddChild(parent, child));
+        QuibAddDisplayList(list, child);
+    }
+    QuibFreeObject(twice);
+    const ChildList& children = *static_cast<MeshObject*>(parent)->m_children;
+    ASSERT_EQ(1, children.GetCount());
+    EXPECT_EQ(other, children.GetAt(0));
+    ASSERT_EQ(1, static_cast<DisplayList*>(list)->GetCount());
+    EXPECT_EQ(other, static_cast<DisplayList*>(list)->GetAt(0));
+    QuibBeginScene();
+    QuibRenderObject(parent);
+    EXPECT_EQ(1, QuibRenderScene()) << ErrorText();
+    EXPECT_EQ(1, QuibRenderDisplayList(list)) << ErrorText();
+    g_lpD3DDevice2->EndScene();
+    QuibFreeDisplayList(list);
+    QuibFreeObject(parent); // and other, once
 }
 
 TEST_F(ObjectApiTest, PickFindsTheListedObjectAtItsPixelOnly) {

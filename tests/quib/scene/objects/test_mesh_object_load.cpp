@@ -191,4 +191,74 @@ TEST_F(MeshObjectLoadTest, HostsDrawWhatTheirVisualShowsNow) {
     delete visual;
 }
 
+// A visual held twice by one host and once by another: each occurrence has a wrapper of its own, and
+// every one follows the visual when it loads again or shows an animation frame, so neither host nor
+// the instance of the first draws the geometry the visual let go of.
+TEST_F(MeshObjectLoadTest, EveryWrapperOfAVisualFollowsIt) {
+    Write3DS("tri.3ds", -1.0f, 1.0f, 0.0f);
+    Write3DS("up.3ds", -1.0f, 1.0f, 3.0f);
+    char up[] = "up.3ds", tri[] = "tri.3ds";
+    void *host = nullptr, *other = nullptr, *visual = nullptr;
+    for (void** h : {&host, &other, &visual}) {
+        std::string name = "tri.3ds";
+        ASSERT_EQ(1, QuibLoadObject(name.data(), h));
+    }
+    ASSERT_EQ(1, QuibAddVisual(host, visual));
+    ASSERT_EQ(1, QuibAddVisual(host, visual));
+    ASSERT_EQ(1, QuibAddVisual(other, visual));
+    void* instance = QuibMakeInstance(host);
+    void* list = QuibCreateDisplayList(3);
+    for (void* o : {host, instance, other})
+        QuibAddDisplayList(list, o);
+    auto* v = static_cast<MeshObject*>(visual);
+    auto drawn = [&] {
+        EXPECT_EQ(1, QuibRenderDisplayList(list)) << ErrorText();
+        g_lpD3DDevice2->EndScene();
+        for (void* o : {host, other}) {
+            const PtrArray<DPMesh>& wrappers = *static_cast<MeshObject*>(o)->m_dpVisuals;
+            for (int i = 0; i < wrappers.GetCount(); ++i)
+                EXPECT_EQ(v->m_geo, wrappers.GetAt(i)->geometry);
+        }
+    };
+    ASSERT_EQ(1, v->Load3DS(up));
+    drawn();
+    ASSERT_EQ(1, v->Add3DSFrame(tri));
+    ASSERT_EQ(1, v->Set3DSFrame(0));
+    drawn();
+    ASSERT_EQ(1, v->Load3DS(up));
+    drawn();
+    QuibFreeDisplayList(list);
+    for (void* o : {instance, host, other, visual})
+        QuibFreeObject(o);
+}
+
 } // namespace
+
+// Without a display every object's frame is NULL: a host still tells its visuals' wrappers apart, so
+// deleting one visual keeps the other's wrapper, and each wrapper follows its own visual.
+TEST(MeshObjectWithoutDisplay, WrappersBelongToTheirVisualsNotTheirFrames) {
+    MeshObject host(nullptr, nullptr);
+    auto* a = new MeshObject(nullptr, nullptr);
+    auto* b = new MeshObject(nullptr, nullptr);
+    ASSERT_EQ(nullptr, a->m_frame);
+    for (MeshObject* v : {a, b}) {
+        v->m_geo = new DPMeshGeo(1);
+        v->m_ownsGeo = true;
+    }
+    host.AddVisual(b);
+    host.AddVisual(a);
+    host.DeleteVisual(a);
+    ASSERT_EQ(1, host.m_dpVisuals->GetCount());
+    EXPECT_EQ(b->m_geo, host.m_dpVisuals->GetAt(0)->geometry);
+    host.AddVisual(a);
+    char missing[] = "missing.3ds";
+    ASSERT_EQ(1, b->Add3DSFrame(missing));
+    ASSERT_EQ(1, b->Set3DSFrame(0)); // b's own geometry is freed
+    EXPECT_EQ(b->m_geo, host.m_dpVisuals->GetAt(0)->geometry);
+    EXPECT_EQ(a->m_geo, host.m_dpVisuals->GetAt(1)->geometry);
+    delete b;
+    ASSERT_EQ(1, host.m_dpVisuals->GetCount());
+    EXPECT_EQ(a->m_geo, host.m_dpVisuals->GetAt(0)->geometry);
+    delete a;
+    EXPECT_EQ(0, host.m_dpVisuals->GetCount());
+}

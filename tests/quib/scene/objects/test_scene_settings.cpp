@@ -1,11 +1,14 @@
 // The scene-wide part of the flat 3D interface: display lists, mirror surfaces, the horizon's background
 // and the texture filter switch.
 #include <cstring>
+#include <memory>
+#include <vector>
 
 #include "host/d3d/recording.h"
 #include "quib/platform/interfacelog.h"
 #include "quib/scene/objects/display_list.h"
 #include "quib/scene/objects/horizon.h"
+#include "quib/scene/objects/mesh_object.h"
 #include "quib/scene/objects/render_types.h"
 #include "quib/scene/objects/scene_settings.h"
 #include "quib/scene/pipeline/scene_fog.h"
@@ -17,28 +20,28 @@ using namespace video_test;
 
 namespace {
 
-MeshObject* Fake(int n) {
-    return reinterpret_cast<MeshObject*>(uintptr_t(0x1000 * n));
-}
-
 TEST(DisplayListTest, DeletingAtTheCursorKeepsTheWalkOnTheNextEntry) {
+    std::vector<std::unique_ptr<MeshObject>> objects; // without a display: no frames
+    for (int i = 0; i < 10; ++i)
+        objects.push_back(std::make_unique<MeshObject>(nullptr, nullptr));
+    auto Object = [&](int n) { return objects[size_t(n)].get(); };
     void* handle = QuibCreateDisplayList(1);
     auto* list = static_cast<DisplayList*>(handle);
     for (int i = 1; i <= 4; ++i)
-        EXPECT_EQ(1, QuibAddDisplayList(handle, Fake(i)));
+        EXPECT_EQ(1, QuibAddDisplayList(handle, Object(i)));
     EXPECT_EQ(4, list->GetCount());
     std::vector<MeshObject*> walked;
     for (list->cursor = 0; list->cursor < list->GetCount(); list->cursor++) {
         MeshObject* object = list->GetAt(list->cursor);
         walked.push_back(object);
-        if (object == Fake(2)) QuibDelDisplayList(handle, object);
+        if (object == Object(2)) QuibDelDisplayList(handle, object);
     }
-    EXPECT_EQ(std::vector<MeshObject*>({Fake(1), Fake(2), Fake(3), Fake(4)}), walked);
-    EXPECT_EQ(1, QuibDelDisplayList(handle, Fake(9))); // absent: nothing changes
+    EXPECT_EQ(std::vector<MeshObject*>({Object(1), Object(2), Object(3), Object(4)}), walked);
+    EXPECT_EQ(1, QuibDelDisplayList(handle, Object(9))); // absent: nothing changes
     EXPECT_EQ(3, list->GetCount());
-    EXPECT_EQ(0, QuibReplaceDisplayList(handle, Fake(9), Fake(5)));
-    EXPECT_EQ(1, QuibReplaceDisplayList(handle, Fake(3), Fake(5)));
-    EXPECT_EQ(Fake(5), list->GetAt(1));
+    EXPECT_EQ(0, QuibReplaceDisplayList(handle, Object(9), Object(5)));
+    EXPECT_EQ(1, QuibReplaceDisplayList(handle, Object(3), Object(5)));
+    EXPECT_EQ(Object(5), list->GetAt(1));
     QuibFreeDisplayList(handle);
     QuibFreeDisplayList(nullptr);
 }

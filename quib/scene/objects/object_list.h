@@ -1,0 +1,116 @@
+// Object lists: the lists that hold mesh objects without owning them (display lists, visual lists,
+// children lists). Each object knows the lists that hold it and how often, so that an object that goes
+// away leaves exactly those lists, each occurrence, at the cost of what it belongs to: no walk over
+// every list there is. A kind says itself what letting go of an object means (a host lets go of a
+// visual as DeleteVisual does) and what its holder does when an object shows other geometry.
+//
+// The order of a list is kept, as PtrArray keeps it, but a removal moves the shorter side of the list:
+// removing at either end costs nothing, whatever the length. Every change goes through the list, so
+// the objects' records stay right; the rest of PtrArray is not reachable through a list.
+#pragma once
+
+#include <vector>
+
+#include "quib/ptrarray.h"
+
+class MeshObject;
+class ObjectList;
+
+// The lists that hold one object, each with how often it holds it. Records live apart from their
+// objects, side by side in the order the objects were made, and each list keeps the record of every
+// object it holds beside it: a removal reads the list and the record, never the object itself, so
+// taking many objects out of a long list stays fast when the objects no longer sit in the cache.
+class ListMemberships {
+  public:
+    // A record for a new object (no list holds it), and giving one back when its object is gone.
+    static ListMemberships* Make();
+    static void GiveBack(ListMemberships* record);
+
+    // How often list holds the object (0 when it does not).
+    int Occurrences(const ObjectList* list) const;
+    bool Empty() const { return !m_first.list; }
+    // Calls visit(list) with each list that holds the object; visit changes no list.
+    template <class Visit> void ForEachList(Visit visit) const {
+        if (m_first.list) visit(*m_first.list);
+        for (const Entry& entry : m_more)
+            visit(*entry.list);
+    }
+
+  private:
+    friend class ObjectList;
+    struct Entry {
+        ObjectList* list = nullptr;
+        int occurrences = 0;
+    };
+    const Entry* Find(const ObjectList* list) const;
+    void Erase(const Entry* entry);
+    void Joined(ObjectList* list);
+    void Left(const ObjectList* list);
+    void Forget(const ObjectList* list);
+    // The list joined last of those that hold the object (NULL when none does).
+    ObjectList* Newest() const { return m_more.empty() ? m_first.list : m_more.back().list; }
+    Entry m_first; // most objects belong to one list; empty only when m_more is empty too
+    std::vector<Entry> m_more;
+};
+
+class ObjectList : private PtrArray<MeshObject> {
+  public:
+    // An empty list with room for slots objects.
+    explicit ObjectList(int slots);
+    // Every object held forgets the list; the objects stay.
+    virtual ~ObjectList();
+    ObjectList(const ObjectList&) = delete;
+    ObjectList& operator=(const ObjectList&) = delete;
+
+    // Reading, as PtrArray reads; the cursor is the owners' to iterate with.
+    using PtrArray::count;
+    using PtrArray::cursor;
+    using PtrArray::Find;
+    using PtrArray::GetAt;
+    using PtrArray::GetCount;
+    using PtrArray::Lookup;
+
+    // Appends object (NULL may be listed). object, or NULL when memory ran out and nothing was added.
+    MeshObject* Add(MeshObject* object);
+    // Removes the first occurrence of object (nothing when absent), later entries moving down one place
+    // and the cursor back by one when it stood at or after it. object may be a freed object's address:
+    // it is only compared until it is found.
+    void Remove(MeshObject* object);
+    // Slot i (0 .. count - 1, asserted) holds object from now on.
+    void Replace(int i, MeshObject* object);
+    // Empties the list; the objects stay. The cursor is left as it was.
+    void Clear();
+
+    // The holder of every list that holds object draws the geometry object shows now.
+    static void FollowEverywhere(MeshObject* object);
+    // Takes every occurrence of object out of every list that holds it, each list letting go its own
+    // way (cursors kept in step). MeshObject's destructor calls it.
+    static void RemoveEverywhere(MeshObject* object);
+
+  protected:
+    // Lets go of one occurrence of object, which the list holds: at least that occurrence leaves the
+    // list. The plain removal by default.
+    virtual void LetGo(MeshObject* object) { Remove(object); }
+    // What the list's holder does when object, which the list holds, shows other geometry: nothing by
+    // default.
+    virtual void Follow(MeshObject*) {}
+
+  private:
+    // The record of the object in slot i.
+    ListMemberships*& RecordAt(int i) const { return m_records[m_offset + i]; }
+    // The slot of the first occurrence of object, or -1.
+    int FirstIndexOf(const MeshObject* object) const;
+    // Removes slot i, moving the shorter side; the object's record is the caller's to update.
+    void RemoveAt(int i);
+    // Room for one more item: the slots freed at the start are reused, or the storage doubles. false
+    // when memory ran out.
+    bool MakeRoom();
+    // Moves the items and records back to the start of the storage.
+    void MoveToStart();
+    // Lets go of every occurrence of object.
+    void LetGoEvery(MeshObject* object);
+
+    MeshObject** m_storage;      // the items' allocation; items begins m_offset slots into it
+    ListMemberships** m_records; // beside the storage: the record of each slot's object (NULL for NULL)
+    int m_offset = 0;
+};
