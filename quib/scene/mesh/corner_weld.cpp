@@ -4,7 +4,7 @@
 #include <bit>
 #include <cmath>
 
-#include "quib/scene/math/float_bits.h"
+#include "host/base/float_bits.h"
 
 CornerWelder::CornerWelder(size_t corners) {
     // A sub-mesh never holds more vertices than 16-bit indices reach, whatever the corners; the table
@@ -26,7 +26,7 @@ size_t CornerWelder::Hash(const DPVertex& v) {
     uint64_t h = 0x243F6A8885A308D3ull;
     for (float value : {v.x, v.y, v.z, v.tu, v.tv}) {
         value += 0.0f; // -0 and +0 hash alike
-        h = (h ^ FloatBits(value)) * 0x9E3779B97F4A7C15ull;
+        h = (h ^ host_base::FloatBits(value)) * 0x9E3779B97F4A7C15ull;
         h ^= h >> 29;
     }
     return size_t(h);

@@ -8,7 +8,7 @@
 
 #include "host/win/paths.h"
 #include "quib/platform/debug.h"
-#include "quib/scene/math/float_bits.h"
+#include "host/base/float_bits.h"
 
 namespace {
 
@@ -100,7 +100,7 @@ class Scene3DS::Reader {
     bool F32(float& value, long limit) {
         uint32_t bits;
         if (!U32(bits, limit)) return false;
-        value = FloatFromBits(bits);
+        value = host_base::FloatFromBits(bits);
         return true;
     }
     bool Floats(float* out, int n, long limit) {

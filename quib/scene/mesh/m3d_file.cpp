@@ -5,7 +5,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "quib/scene/math/float_bits.h"
+#include "host/base/float_bits.h"
 
 namespace {
 
@@ -77,7 +77,7 @@ class M3dStream {
         return int32_t(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24);
     }
 
-    float Float() { return FloatFromBits(uint32_t(Int())); }
+    float Float() { return host_base::FloatFromBits(uint32_t(Int())); }
 
     // A zero-terminated name in a field of kM3dNameSize bytes: forced to end within the field.
     void Name(char* out) {

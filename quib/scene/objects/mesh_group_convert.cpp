@@ -6,7 +6,7 @@
 
 #include "quib/platform/debug.h"
 #include "quib/platform/errors.h"
-#include "quib/scene/math/float_bits.h"
+#include "host/base/float_bits.h"
 #include "quib/scene/mesh/dp_sub_mesh.h"
 
 namespace {
@@ -20,7 +20,7 @@ struct WeldKeyHash {
     size_t operator()(const WeldKey& k) const {
         size_t h = 1469598103934665603ull;
         for (float f : k) {
-            h = (h ^ FloatBits(f)) * 1099511628211ull;
+            h = (h ^ host_base::FloatBits(f)) * 1099511628211ull;
         }
         return h;
     }

@@ -6,7 +6,7 @@
 #include "quib/platform/errors.h"
 #include "quib/quib.h"
 #include "quib/scene/frames/scene3d_state.h"
-#include "quib/scene/math/float_bits.h"
+#include "host/base/float_bits.h"
 #include "quib/scene/mesh/dp_mesh.h"
 #include "quib/scene/mesh/material.h"
 #include "quib/scene/objects/mesh_object.h"
@@ -94,9 +94,9 @@ int MeshObject::Render(IDirect3DRMViewport* viewport) {
         SetState(D3DRENDERSTATE_FOGTABLEMODE, D3DFOG_NONE);
     } else {
         SetState(D3DRENDERSTATE_FOGTABLEMODE, D3DFOG_LINEAR);
-        SetState(D3DRENDERSTATE_FOGTABLESTART, FloatBits(g_FogStart));
-        SetState(D3DRENDERSTATE_FOGTABLEEND, FloatBits(g_FogEnd));
-        SetState(D3DRENDERSTATE_FOGTABLEDENSITY, FloatBits(g_FogDensity));
+        SetState(D3DRENDERSTATE_FOGTABLESTART, host_base::FloatBits(g_FogStart));
+        SetState(D3DRENDERSTATE_FOGTABLEEND, host_base::FloatBits(g_FogEnd));
+        SetState(D3DRENDERSTATE_FOGTABLEDENSITY, host_base::FloatBits(g_FogDensity));
     }
     HRESULT hr = rm_viewport_render(viewport, m_frame);
     if (FAILED(hr)) {

@@ -4,7 +4,7 @@
 
 #include "quib/platform/directx.h"
 #include "quib/platform/errors.h"
-#include "quib/scene/math/float_bits.h"
+#include "host/base/float_bits.h"
 #include "quib/scene/pipeline/primitive.h"
 #include "quib/scene/pipeline/render_mode.h"
 #include "quib/scene/pipeline/scene_fog.h"
@@ -132,9 +132,9 @@ void set_frame_states(IDirect3DDevice2* device) {
         set_state(device, D3DRENDERSTATE_FOGTABLEMODE, D3DFOG_LINEAR);
         set_state(device, D3DRENDERSTATE_FOGENABLE, TRUE);
         set_state(device, D3DRENDERSTATE_FOGCOLOR, g_FogColour);
-        set_state(device, D3DRENDERSTATE_FOGTABLESTART, FloatBits(g_FogStart));
-        set_state(device, D3DRENDERSTATE_FOGTABLEEND, FloatBits(g_FogEnd));
-        set_state(device, D3DRENDERSTATE_FOGTABLEDENSITY, FloatBits(g_FogDensity));
+        set_state(device, D3DRENDERSTATE_FOGTABLESTART, host_base::FloatBits(g_FogStart));
+        set_state(device, D3DRENDERSTATE_FOGTABLEEND, host_base::FloatBits(g_FogEnd));
+        set_state(device, D3DRENDERSTATE_FOGTABLEDENSITY, host_base::FloatBits(g_FogDensity));
     } else {
         set_state(device, D3DRENDERSTATE_FOGTABLEMODE, D3DFOG_NONE);
         set_state(device, D3DRENDERSTATE_FOGENABLE, FALSE);

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "quib/scene/math/float_bits.h"
+#include "host/base/float_bits.h"
 
 namespace {
 
@@ -24,11 +24,11 @@ void PutU32(uint8_t* p, uint32_t value) {
 }
 
 float GetF32(const uint8_t* p) {
-    return FloatFromBits(GetU32(p));
+    return host_base::FloatFromBits(GetU32(p));
 }
 
 void PutF32(uint8_t* p, float value) {
-    PutU32(p, FloatBits(value));
+    PutU32(p, host_base::FloatBits(value));
 }
 
 uint16_t GetU16(const uint8_t* p) {
