@@ -1,18 +1,16 @@
-// Ending the process when its X display goes away. SDL reaches the X server through libX11, loaded by
-// SDL itself, so the handler is installed through the library already in the process rather than by
-// linking it; the display stays opaque here.
+// Ending the process when its X display goes away. SDL reaches the X server through libX11, which SDL
+// loads; the handler is installed through that library, found in the process, rather than by linking it.
 #include "host/backend/x11_connection.h"
 
+#include <X11/Xlib.h>
 #include <dlfcn.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <csignal>
 #include <cstdio>
 
 namespace {
-
-using IoErrorHandler = int (*)(void* display); // Xlib's XIOErrorHandler
-using SetIoErrorHandler = IoErrorHandler (*)(IoErrorHandler handler);
 
 // Made before the connection can break, so that the handler only writes it.
 char g_line[256];
@@ -20,11 +18,13 @@ size_t g_lineLength = 0;
 std::atomic<bool> g_ending{false};
 
 // Xlib calls this on whichever thread found the connection broken; it must not return (Xlib would exit).
-int EndProcess(void*) {
+int EndProcess(Display*) {
     if (g_ending.exchange(true)) {
         for (;;)
             pause(); // another thread is ending the process
     }
+    // The terminal or the pipe behind stderr may have gone with the session: no SIGPIPE for writing to it.
+    std::signal(SIGPIPE, SIG_IGN);
     if (write(STDERR_FILENO, g_line, g_lineLength) < 0) {
         // stderr is gone as well: end all the same
     }
@@ -34,17 +34,16 @@ int EndProcess(void*) {
 
 } // namespace
 
-bool HostEndProcessWhenX11Lost(const char* display) {
+void HostEndProcessWhenX11Lost(const char* display) {
     void* xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
-    if (!xlib) return false;
-    auto setHandler = reinterpret_cast<SetIoErrorHandler>(dlsym(xlib, "XSetIOErrorHandler"));
+    if (!xlib) return;
+    auto setHandler = reinterpret_cast<decltype(&XSetIOErrorHandler)>(dlsym(xlib, "XSetIOErrorHandler"));
     dlclose(xlib); // only drops the count taken above: SDL keeps the library loaded
-    if (!setHandler) return false;
+    if (!setHandler) return;
     int length =
         std::snprintf(g_line, sizeof g_line,
                       "Display lost (the connection to X display %.100s was closed): the program ends.\n",
                       display && *display ? display : "(unnamed)");
     g_lineLength = length > 0 ? static_cast<size_t>(length) : 0;
     setHandler(EndProcess);
-    return true;
 }

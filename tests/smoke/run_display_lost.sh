@@ -53,9 +53,11 @@ start_server() {
     export DISPLAY=":$(head -n 1 "$work/display")"
 }
 
-# run_once NAME FOLDER BINARY MODE: one program run whose X server is killed under it.
+# run_once NAME FOLDER BINARY MODE [gone]: one program run whose X server is killed under it. With "gone",
+# stderr is a pipe whose reader goes with the server (a terminal of the lost session): the exit code must
+# still be 1, not a SIGPIPE.
 run_once() {
-    local name="$1" folder="$2" binary="$3" mode="$4"
+    local name="$1" folder="$2" binary="$3" mode="$4" stderr="${5:-}"
     start_server || return 1
     wmpid=""
     if [ "$mode" = fullscreen ] && [ -n "$wm" ]; then
@@ -63,8 +65,15 @@ run_once() {
         wmpid=$!
         sleep 0.3
     fi
-    (cd "$folder" && exec "./$binary") >"$work/out" 2>"$work/err" &
-    program=$!
+    if [ "$stderr" = gone ]; then
+        rm -f "$work/pipe" && mkfifo "$work/pipe"
+        (cd "$folder" && exec "./$binary") >"$work/out" 2>"$work/pipe" &
+        program=$!
+        exec 4<"$work/pipe"
+    else
+        (cd "$folder" && exec "./$binary") >"$work/out" 2>"$work/err" &
+        program=$!
+    fi
     local size=800x600 window="" shown=""
     [ "$mode" = fullscreen ] && size=1024x768
     for _ in $(seq 1 100); do
@@ -80,6 +89,7 @@ run_once() {
         return 1
     fi
     sleep 0.5 # a few frames drawn
+    [ "$stderr" = gone ] && exec 4<&-
     kill -KILL "$server"
     wait "$server" 2>/dev/null
     server=""
@@ -95,10 +105,14 @@ run_once() {
     [ "$took" -gt "$slowest" ] && slowest=$took
     wait "$program" || status=$?
     program=""
+    local how="exit code $status"
+    [ "$status" -gt 128 ] && how="killed by signal $((status - 128))"
+    if [ "$stderr" = gone ]; then
+        [ "$status" -eq 1 ] || { echo "$name ($mode): $how"; return 1; }
+        return 0
+    fi
     local line="Display lost (the connection to X display $DISPLAY was closed): the program ends."
     if [ "$status" -ne 1 ] || [ "$(cat "$work/err")" != "$line" ]; then
-        local how="exit code $status"
-        [ "$status" -gt 128 ] && how="killed by signal $((status - 128))"
         echo "$name ($mode): $how; stderr, where only the line '$line' belongs:"
         sed 's/^/    /' "$work/err"
         return 1
@@ -116,8 +130,10 @@ for mode in window fullscreen; do
         run_once tessary "$work/package/Tessary" tessary "$mode" || failures=$((failures + 1))
         end_run
     done
+    run_once "lobbit, stderr gone" "$work/package" lobbit "$mode" gone || failures=$((failures + 1))
+    end_run
 done
-total=$((runs * 4))
+total=$((runs * 4 + 2))
 if [ "$failures" -ne 0 ]; then
     echo "$failures of $total runs went wrong"
     exit 1
