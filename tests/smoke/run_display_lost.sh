@@ -53,11 +53,13 @@ start_server() {
     export DISPLAY=":$(head -n 1 "$work/display")"
 }
 
-# run_once NAME FOLDER BINARY MODE [gone]: one program run whose X server is killed under it. With "gone",
+# run_once NAME FOLDER BINARY MODE SIGNAL [gone]: one program run whose X server is ended under it by SIGNAL
+# (TERM as at a logout, KILL as in a crash; a killed server leaves its socket file, which the next server on
+# that number replaces, so each mode ends with a TERM). With "gone",
 # stderr is a pipe whose reader goes with the server (a terminal of the lost session): the exit code must
 # still be 1, not a SIGPIPE.
 run_once() {
-    local name="$1" folder="$2" binary="$3" mode="$4" stderr="${5:-}"
+    local name="$1" folder="$2" binary="$3" mode="$4" signal="$5" stderr="${6:-}"
     start_server || return 1
     wmpid=""
     if [ "$mode" = fullscreen ] && [ -n "$wm" ]; then
@@ -90,7 +92,7 @@ run_once() {
     fi
     sleep 0.5 # a few frames drawn
     [ "$stderr" = gone ] && exec 4<&-
-    kill -KILL "$server"
+    kill -"$signal" "$server"
     wait "$server" 2>/dev/null
     server=""
     local started=$SECONDS since
@@ -125,12 +127,14 @@ for mode in window fullscreen; do
     set_fullscreen "$work/package" "$flag"
     set_fullscreen "$work/package/Tessary" "$flag"
     for run in $(seq 1 "$runs"); do
-        run_once lobbit "$work/package" lobbit "$mode" || failures=$((failures + 1))
+        signal=KILL
+        [ $((run % 2)) -eq 0 ] && signal=TERM
+        run_once lobbit "$work/package" lobbit "$mode" "$signal" || failures=$((failures + 1))
         end_run
-        run_once tessary "$work/package/Tessary" tessary "$mode" || failures=$((failures + 1))
+        run_once tessary "$work/package/Tessary" tessary "$mode" "$signal" || failures=$((failures + 1))
         end_run
     done
-    run_once "lobbit, stderr gone" "$work/package" lobbit "$mode" gone || failures=$((failures + 1))
+    run_once "lobbit, stderr gone" "$work/package" lobbit "$mode" TERM gone || failures=$((failures + 1))
     end_run
 done
 total=$((runs * 4 + 2))
