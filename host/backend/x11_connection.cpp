@@ -23,8 +23,6 @@ int EndProcess(Display*) {
         for (;;)
             pause(); // another thread is ending the process
     }
-    // The terminal or the pipe behind stderr may have gone with the session: no SIGPIPE for writing to it.
-    std::signal(SIGPIPE, SIG_IGN);
     if (write(STDERR_FILENO, g_line, g_lineLength) < 0) {
         // stderr is gone as well: end all the same
     }
@@ -45,5 +43,9 @@ void HostEndProcessWhenX11Lost(const char* display) {
                       "Display lost (the connection to X display %.100s was closed): the program ends.\n",
                       display && *display ? display : "(unnamed)");
     g_lineLength = length > 0 ? static_cast<size_t>(length) : 0;
+    // A write to the server's socket after the server went away must fail, so that Xlib finds the broken
+    // connection and calls the handler, instead of killing the process with SIGPIPE; so must the line,
+    // when the pipe behind stderr went with the session. (Started programs get SIGPIPE's default back.)
+    std::signal(SIGPIPE, SIG_IGN);
     setHandler(EndProcess);
 }

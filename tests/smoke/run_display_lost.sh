@@ -41,6 +41,14 @@ start_server() {
     done
     [ -s "$work/display" ] || { echo "Xvfb did not start"; return 1; }
     export DISPLAY=":$(head -n 1 "$work/display")"
+    # A program started the moment the number is told was refused about once in 200 starts under load
+    # (SDL: "x11 not available"); one started after a first client was taken never has been.
+    for _ in $(seq 1 50); do
+        xdotool getmouselocation >/dev/null 2>&1 && return 0
+        sleep 0.05
+    done
+    echo "Xvfb on $DISPLAY takes no clients"
+    return 1
 }
 
 # run_once NAME FOLDER MODE SIGNAL [gone]: one run of FOLDER's program NAME whose X server is ended under it
