@@ -18,6 +18,7 @@
 #include "host/backend/picture_fit.h"
 #include "host/backend/sdl_keymap.h"
 #include "host/backend/sdl_screen.h"
+#include "host/backend/x11_connection.h"
 
 namespace {
 
@@ -195,6 +196,9 @@ bool Init(std::string& error) {
         error = "No display available (" + reason + "): set HOST_BACKEND=headless to run without a window.";
         return false;
     }
+    // A display that goes away later ends the program here, not through Xlib's exit().
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && std::strcmp(driver, "x11") == 0) HostEndProcessWhenX11Lost(x11);
     SDL_StartTextInput();
     return true;
 }

@@ -1,0 +1,133 @@
+#!/bin/bash
+# The X server goes away under a running program (a logout, a crashed display server, a dropped remote
+# session): the program must end by itself within seconds, with exit code 1 (not a signal) and, on stderr,
+# only the line saying the display was lost. Runs lobbit and tessary from a copy of the package, in a window
+# and in full screen (under a window manager, as on a desktop, when matchbox-window-manager is installed),
+# each on a private Xvfb that is ended once the program's window shows at its size.
+# Usage: run_display_lost.sh PACKAGE_DIR [RUNS_PER_MODE]  (exit 77: skipped, Xvfb is not installed)
+set -uo pipefail
+
+command -v Xvfb >/dev/null || { echo "Xvfb is not installed: skipped"; exit 77; }
+command -v xdotool >/dev/null || { echo "xdotool is missing (tools/setup.sh installs it)"; exit 1; }
+package="$(cd "$1" && pwd)"
+runs="${2:-5}"
+limit=10 # seconds a program may take to end once the server is gone (slack for a busy machine)
+wm="$(command -v matchbox-window-manager || true)"
+
+unset HOST_BACKEND HOST_SCRIPT HOST_MAX_FRAMES HOST_MACHINE HOST_RECORD WAYLAND_DISPLAY SDL_VIDEODRIVER
+export SDL_AUDIODRIVER=dummy
+work="$(mktemp -d)"
+server="" wmpid="" program=""
+failures=0 slowest=0 # slowest: milliseconds from the server's end to the program's
+# end_run: whatever a run left behind (a program that hung, the window manager, the server) goes.
+end_run() {
+    for pid in $program $wmpid $server; do
+        kill -KILL "$pid" 2>/dev/null
+        wait "$pid" 2>/dev/null
+    done
+    program="" wmpid="" server=""
+}
+trap 'end_run; rm -rf "$work"' EXIT
+cp -r "$package" "$work/package"
+
+# start_server: a fresh Xvfb on a free display number (it picks one and tells it on fd 3); sets DISPLAY.
+start_server() {
+    rm -f "$work/display"
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/server" &
+    server=$!
+    for _ in $(seq 1 100); do
+        [ -s "$work/display" ] && break
+        sleep 0.05
+    done
+    [ -s "$work/display" ] || { echo "Xvfb did not start"; return 1; }
+    export DISPLAY=":$(head -n 1 "$work/display")"
+    # A program started the moment the number is told was refused about once in 200 starts under load
+    # (SDL: "x11 not available"); one started after a first client was taken never has been.
+    for _ in $(seq 1 50); do
+        xdotool getmouselocation >/dev/null 2>&1 && return 0
+        sleep 0.05
+    done
+    echo "Xvfb on $DISPLAY takes no clients"
+    return 1
+}
+
+# run_once NAME FOLDER MODE SIGNAL [gone]: one run of FOLDER's program NAME whose X server is ended under it
+# by SIGNAL (TERM as at a logout, KILL as in a crash; a killed server leaves its socket file, which the next
+# server on that number replaces, so each mode ends with a TERM). With "gone", stderr is a pipe whose reader
+# goes with the server (a terminal of the lost session): the exit code must still be 1, not a SIGPIPE.
+run_once() {
+    local name="$1" folder="$2" mode="$3" signal="$4" stderr="${5:-}" size=800x600 window="" shown=""
+    local label="$name ($mode${stderr:+, stderr $stderr})"
+    start_server || return 1
+    if [ "$mode" = fullscreen ] && [ -n "$wm" ]; then
+        "$wm" -use_titlebar no >/dev/null 2>&1 &
+        wmpid=$!
+        sleep 0.3
+    fi
+    : >"$work/err"
+    if [ "$stderr" = gone ]; then
+        rm -f "$work/pipe" && mkfifo "$work/pipe"
+        (cd "$folder" && exec "./$name") >"$work/out" 2>"$work/pipe" &
+        exec 4<"$work/pipe"
+    else
+        (cd "$folder" && exec "./$name") >"$work/out" 2>"$work/err" &
+    fi
+    program=$!
+    [ "$mode" = fullscreen ] && size=1024x768
+    for _ in $(seq 1 100); do
+        window="$(xdotool search --onlyvisible --pid "$program" 2>/dev/null | head -n 1)"
+        [ -n "$window" ] && shown="$(xdotool getwindowgeometry "$window" | grep -o '[0-9]*x[0-9]*$')"
+        [ "$shown" = "$size" ] || ! kill -0 "$program" 2>/dev/null && break
+        sleep 0.1
+    done
+    if [ "$shown" != "$size" ]; then
+        echo "$label: no ${size} window was shown on $DISPLAY${window:+ (it is $shown)}"
+        sed 's/^/    /' "$work/err" "$work/server"
+        return 1
+    fi
+    sleep 0.5 # a few frames drawn
+    [ "$stderr" = gone ] && exec 4<&-
+    kill -"$signal" "$server"
+    wait "$server" 2>/dev/null
+    server=""
+    local started=$SECONDS since status=0 took
+    since="$(date +%s%N)"
+    while kill -0 "$program" 2>/dev/null && [ $((SECONDS - started)) -lt "$limit" ]; do sleep 0.02; done
+    if kill -0 "$program" 2>/dev/null; then
+        echo "$label: still running ${limit}s after the display went away"
+        return 1
+    fi
+    took=$((($(date +%s%N) - since) / 1000000))
+    [ "$took" -gt "$slowest" ] && slowest=$took
+    wait "$program" || status=$?
+    program=""
+    local how="exit code $status"
+    local line="Display lost (the connection to X display $DISPLAY was closed): the program ends."
+    [ "$status" -gt 128 ] && how="killed by signal $((status - 128))"
+    [ "$stderr" = gone ] && line="" # nothing to read back: only the exit code counts
+    if [ "$status" -ne 1 ] || [ "$(cat "$work/err")" != "$line" ]; then
+        echo "$label: $how${line:+; stderr, where only the line '$line' belongs:}"
+        sed 's/^/    /' "$work/err"
+        return 1
+    fi
+}
+
+for mode in window fullscreen; do
+    flag=0
+    [ "$mode" = fullscreen ] && flag=1
+    sed -i "s/^fullscreen=.*/fullscreen=$flag/" "$work/package/setup.ini" "$work/package/Tessary/setup.ini"
+    for run in $(seq 1 "$runs"); do
+        signal=KILL
+        [ $((run % 2)) -eq 0 ] && signal=TERM
+        run_once lobbit "$work/package" "$mode" "$signal" || failures=$((failures + 1))
+        end_run
+        run_once tessary "$work/package/Tessary" "$mode" "$signal" || failures=$((failures + 1))
+        end_run
+    done
+    run_once lobbit "$work/package" "$mode" TERM gone || failures=$((failures + 1))
+    end_run
+done
+total=$((runs * 4 + 2))
+[ "$failures" -eq 0 ] || { echo "$failures of $total runs went wrong"; exit 1; }
+echo "display lost: all $total runs ended with exit code 1 and one line, the slowest ${slowest} ms after" \
+    "the server${wm:+ (full screen under a window manager)}"
