@@ -70,8 +70,8 @@ std::vector<HostFileFilter> ParseFilters(const char* list) {
 std::string InitialFolder(LPCSTR given) {
     std::string folder;
     if (given && *given && HostResolvePath(Bounded(given).c_str(), folder, false)) return folder;
-    if (!HostCurrentFolder(folder)) folder = "/";
-    return folder;
+    if (HostCurrentFolder(folder)) return folder;
+    return "/"; // no current folder: the root
 }
 
 HostFileDialogRequest MakeRequest(const OPENFILENAMEA& dialog, bool save) {

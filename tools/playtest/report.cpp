@@ -147,8 +147,8 @@ void WriteGoals(std::FILE* out, const std::vector<LevelResult>& results, const C
         for (const AttemptRecord& a : attempts)
             fails.push_back(!a.solved);
         failed.push_back(fails);
-        if (rate < kLeastSolved) rare += " " + std::to_string(r.level);
-        if (r.level >= kLateFrom && rate >= kMostSolvedLate) easyLate += " " + std::to_string(r.level);
+        if (rate < kLeastSolved) (rare += ' ') += std::to_string(r.level);
+        if (r.level >= kLateFrom && rate >= kMostSolvedLate) (easyLate += ' ') += std::to_string(r.level);
     }
     const double rho = Spearman(levels, failures);
     const Interval interval = BootstrapSpearman(failed, kBootstrapRounds, seed);
@@ -204,7 +204,7 @@ void WriteReport(std::FILE* out, const std::vector<LevelResult>& results, const 
         std::string hardEnd;
         for (size_t i = results.size() - 10; i < results.size(); ++i)
             if (Measure(results[i].measured[kStandard][kExpert]).Rate() < 0.2)
-                hardEnd += " " + std::to_string(results[i].level);
+                (hardEnd += ' ') += std::to_string(results[i].level);
         std::fprintf(out, "- standard expert solves each of the last ten levels in >= 1 of 5 attempts: %s\n",
                      hardEnd.empty() ? "yes" : ("NO, not levels" + hardEnd).c_str());
     }
