@@ -74,6 +74,12 @@ MeshObject::MeshObject(MeshObject* src) : Frame(src->m_rm, src->m_parentFrame) {
     std::memcpy(m_name, src->m_name, sizeof(m_name));
     m_renderType = src->m_renderType;
     m_children = src->m_children;
+    // A list an instance made is freed by the last object holding it, so a copy of that instance holds it
+    // too; a master's list stays the master's.
+    if (src->m_isInstance && src->m_ownsChildren && m_children) {
+        m_children->AddHolder();
+        m_ownsChildren = true;
+    }
     m_box = src->m_box;
     std::copy(std::begin(src->m_corners), std::end(src->m_corners), m_corners);
     m_center = src->m_center;
@@ -205,8 +211,9 @@ void MeshObject::FreeOwnedLists() {
 }
 
 void MeshObject::FreeChildren() {
-    // A children list shared with the master stays the master's.
-    if (m_ownsChildren && m_children) {
+    // A children list shared with the master stays the master's; one shared by instances goes with the
+    // last of them.
+    if (m_ownsChildren && m_children && m_children->DropHolder()) {
         m_children->DeleteChildren();
         delete m_children;
     }

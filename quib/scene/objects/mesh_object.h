@@ -207,7 +207,7 @@ class QUIB_API MeshObject : public Frame {
     bool m_ownsSkin;
     bool m_ownsShadow;
     bool m_ownsDetailFrame; // the detail frame and its list were made by this object
-    bool m_ownsChildren;    // m_children was made by this object (a master's always is)
+    bool m_ownsChildren;    // this object holds m_children: it made it, or copied an instance that held it
     // A master and its instances while any of them exists (NULL until the first instance): their count
     // and what the master replaced while instances shared it.
     MeshFamily* m_family;

@@ -285,6 +285,22 @@ TEST_F(ObjectApiTest, AnInstanceFreesTheChildrenListItMade) {
     QuibFreeObject(instance);
     EXPECT_EQ(2, static_cast<MeshObject*>(master)->m_children->GetCount());
     QuibFreeObject(master); // and both children
+
+    // An instance of an instance holds the list the first one made: freeing the first leaves it whole
+    // for the second, which frees it last.
+    master = EmptyObject();
+    void* child = EmptyObject();
+    void* made = QuibMakeInstance(master);
+    ASSERT_EQ(1, QuibAddChild(made, child));
+    void* copy = QuibMakeInstance(made);
+    QuibFreeObject(made);
+    ASSERT_EQ(1, static_cast<MeshObject*>(copy)->m_children->GetCount());
+    EXPECT_EQ(child, static_cast<MeshObject*>(copy)->m_children->GetAt(0));
+    QuibBeginScene();
+    QuibRenderObject(copy);
+    EXPECT_EQ(1, QuibRenderScene()) << ErrorText();
+    QuibFreeObject(copy); // and the child
+    QuibFreeObject(master);
 }
 
 // A child from which its parent can be reached through children lists is refused (0), by the class's
