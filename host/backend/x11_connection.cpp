@@ -26,7 +26,8 @@ int EndProcess(Display*) {
     if (write(STDERR_FILENO, g_line, g_lineLength) < 0) {
         // stderr is gone as well: end all the same
     }
-    std::fflush(nullptr); // what the program printed; its saves are already on disk
+    // No stdio flush: a stream behind a full pipe, or one another thread holds, would keep the process
+    // from ending. The saves are already on disk.
     _exit(1);
 }
 

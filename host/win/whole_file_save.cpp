@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <string>
+#include <sys/types.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -54,21 +55,58 @@ std::string NewFileBeside(const std::string& path) {
            std::to_string(::getpid()) + "-" + std::to_string(++counter);
 }
 
-// Rewrites an existing file where it is, for a folder that refuses new files.
+// Reads what is left of fd into out.
+bool ReadAll(int fd, std::string& out) {
+    char chunk[4096];
+    for (;;) {
+        ssize_t got = ::read(fd, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return got == 0;
+        out.append(chunk, size_t(got));
+    }
+}
+
+// Writes size bytes at the start of fd and cuts the file there.
+bool Overwrite(int fd, const char* bytes, size_t size) {
+    return ::lseek(fd, 0, SEEK_SET) == 0 && WriteAll(fd, bytes, size) && ::ftruncate(fd, off_t(size)) == 0;
+}
+
+// Rewrites an existing file where it is, for a folder that refuses new files. The room is reserved
+// first, so a full disk or a size limit fails before a byte is written; a write that fails after all
+// puts the old content back.
 bool SaveInPlace(const std::string& path, const char* bytes, size_t size) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    // A file that may be written but not read is rewritten without the old content to fall back on.
+    int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    const bool readable = fd >= 0;
+    if (!readable && errno == EACCES) fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
     if (fd < 0) {
         HostSetLastErrorFromErrno(errno);
         return false;
     }
-    bool saved = WriteAll(fd, bytes, size) && ::fsync(fd) == 0;
-    int error = errno;
+    std::string old;
+    int error = readable && !ReadAll(fd, old) ? errno : 0;
+    if (!error && size > old.size()) error = ::posix_fallocate(fd, 0, off_t(size));
+    bool saved = !error && Overwrite(fd, bytes, size) && ::fsync(fd) == 0;
+    if (!saved && !error) {
+        error = errno;
+        if (readable) Overwrite(fd, old.data(), old.size());
+    }
     if (::close(fd) != 0 && saved) {
         saved = false;
         error = errno;
     }
     if (!saved) HostSetLastErrorFromErrno(error);
     return saved;
+}
+
+// The new file takes the old one's permissions (which the process's file mask would narrow) and,
+// where the user may give it, its owner and group, so that saving leaves the file as open to others as
+// it was.
+void KeepModeAndOwner(int fd, const struct stat& old) {
+    if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
+        // another user's file: the new one is the saver's
+    }
+    ::fchmod(fd, old.st_mode & 07777);
 }
 
 } // namespace
@@ -88,6 +126,7 @@ bool HostSaveWholeMachineFile(const std::string& path, const void* bytes, size_t
         HostSetLastErrorFromErrno(error);
         return false;
     }
+    if (exists) KeepModeAndOwner(fd, old);
     if (!WriteAll(fd, static_cast<const char*>(bytes), size) || ::fsync(fd) != 0) {
         int error = errno;
         ::close(fd);

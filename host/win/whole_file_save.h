@@ -10,10 +10,10 @@
 #include <string>
 
 // Makes size bytes the whole content of the file at a program path (through HostResolvePath; the folder
-// must exist). The new file keeps the old one's permissions. FALSE, with the last error set
-// (HostLastErrorText names the reason) and the old file untouched, when it cannot be written. A file
-// that may be written in a folder that refuses new files is rewritten in place instead (the one case in
-// which a failure part-way can leave it short).
+// must exist). The new file keeps the old one's permissions (and owner, where it may). FALSE, with the
+// last error set (HostLastErrorText names the reason) and the old file untouched, when it cannot be
+// written. A file that may be written in a folder that refuses new files is rewritten in place instead:
+// the room is reserved first, and a write that fails part-way puts the old content back.
 HOST_API BOOL HostSaveWholeFile(LPCSTR path, const void* bytes, size_t size);
 
 // The same for a path of this machine that is already resolved.

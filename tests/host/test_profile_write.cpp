@@ -6,7 +6,10 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <functional>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "host/win/last_error.h"
@@ -18,6 +21,8 @@ namespace {
 using wintest::ReadText;
 using wintest::TempFolder;
 using wintest::WriteText;
+
+constexpr uid_t kNobody = 65534;
 
 class ProfileWrite : public ::testing::Test {
   protected:
@@ -149,6 +154,33 @@ class FileSizeLimit {
     void (*oldSignal_)(int) = nullptr;
 };
 
+// Runs check as a user who may not write a folder that only its owner may write: this user when it is not
+// root, else a child process that becomes nobody (root writes every folder). check returns what went
+// wrong, or "" when nothing did.
+std::string AsUserWhoCannotWriteTheFolder(const std::function<std::string()>& check) {
+    if (::geteuid() != 0) return check();
+    int fds[2];
+    if (::pipe(fds) != 0) return "no pipe";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(fds[0]);
+        const std::string wrong =
+            ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0 ? check() : "cannot become nobody";
+        const ssize_t wrote = ::write(fds[1], wrong.data(), wrong.size());
+        ::_exit(wrote == ssize_t(wrong.size()) ? 0 : 1);
+    }
+    ::close(fds[1]);
+    std::string wrong;
+    char chunk[256];
+    for (ssize_t got; (got = ::read(fds[0], chunk, sizeof chunk)) > 0;)
+        wrong.append(chunk, size_t(got));
+    ::close(fds[0]);
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return "the check's process failed";
+    return wrong;
+}
+
 TEST_F(ProfileWrite, FailuresLeaveTheirReasonAndTheOldFile) {
     std::filesystem::create_directory(file_);
     EXPECT_FALSE(Write("setup", "Music", "N"));
@@ -169,18 +201,41 @@ TEST_F(ProfileWrite, FailuresLeaveTheirReasonAndTheOldFile) {
     EXPECT_EQ(ReadText(file_), "[setup]\nMusic=Y\n");
     EXPECT_EQ(FilesInFolder(), 1);
 
-    // A folder its user cannot write (root writes it all the same): a new file cannot be made, a file
-    // the user may write is rewritten in place.
+    // A folder its user cannot write: a new file cannot be made, a file the user may write is rewritten
+    // in place, and a rewrite cut short puts the old content back.
     std::filesystem::permissions(folder_.Path(), std::filesystem::perms::owner_write,
                                  std::filesystem::perm_options::remove);
-    if (::access(folder_.Path().c_str(), W_OK) != 0) {
-        EXPECT_FALSE(WritePrivateProfileStringA("setup", "Music", "N", (folder_ / "new.ini").c_str()));
-        EXPECT_EQ(HostLastErrorText(), "Permission denied");
-        EXPECT_TRUE(Write("setup", "Music", "N"));
-        EXPECT_EQ(ReadText(file_), "[setup]\nMusic=N\n");
-    }
+    std::filesystem::permissions(folder_.Path(),
+                                 std::filesystem::perms::others_read | std::filesystem::perms::others_exec,
+                                 std::filesystem::perm_options::add);
+    std::filesystem::permissions(file_, std::filesystem::perms::others_write,
+                                 std::filesystem::perm_options::add);
+    EXPECT_EQ("", AsUserWhoCannotWriteTheFolder([&]() -> std::string {
+                  if (WritePrivateProfileStringA("setup", "Music", "N", (folder_ / "new.ini").c_str()))
+                      return "a new file was made";
+                  if (HostLastErrorText() != "Permission denied") return "new file: " + HostLastErrorText();
+                  if (!Write("setup", "Music", "N")) return "in place: " + HostLastErrorText();
+                  if (ReadText(file_) != "[setup]\nMusic=N\n") return "in place wrote " + ReadText(file_);
+                  FileSizeLimit limit(20);
+                  if (Write("setup", "Music", std::string(100, 'N').c_str())) return "a cut write succeeded";
+                  if (HostLastErrorText() != "File too large") return "cut write: " + HostLastErrorText();
+                  if (ReadText(file_) != "[setup]\nMusic=N\n") return "a cut write left " + ReadText(file_);
+                  return "";
+              }));
     std::filesystem::permissions(folder_.Path(), std::filesystem::perms::owner_write,
                                  std::filesystem::perm_options::add);
+}
+
+TEST_F(ProfileWrite, AReplacedFileKeepsItsPermissions) {
+    WriteText(file_, "[setup]\nMusic=Y\n");
+    const auto shared = std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                        std::filesystem::perms::group_read | std::filesystem::perms::group_write |
+                        std::filesystem::perms::others_read;
+    std::filesystem::permissions(file_, shared);
+    const mode_t mask = ::umask(022);
+    EXPECT_TRUE(Write("setup", "Music", "N"));
+    ::umask(mask);
+    EXPECT_EQ(std::filesystem::status(file_).permissions(), shared);
 }
 
 TEST_F(ProfileWrite, AFileWithTheLongestNameCanBeReplaced) {

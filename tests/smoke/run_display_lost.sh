@@ -83,6 +83,7 @@ run_once() {
     if [ "$shown" != "$size" ]; then
         echo "$label: no ${size} window was shown on $DISPLAY${window:+ (it is $shown)}"
         sed 's/^/    /' "$work/err" "$work/server"
+        grep -q '^No display available' "$work/err" && return 2
         return 1
     fi
     sleep 0.5 # a few frames drawn
@@ -112,19 +113,31 @@ run_once() {
     fi
 }
 
+# run: run_once, tried once more when the program found no display at its start. A heavily loaded
+# machine (the sanitizer build's tests run side by side) now and then refuses a client of a server that
+# has just taken another; that is the harness's trouble, not what the test watches.
+run() {
+    run_once "$@"
+    local status=$?
+    [ "$status" -eq 2 ] || return "$status"
+    end_run
+    echo "    (tried again)"
+    run_once "$@"
+}
+
 for mode in window fullscreen; do
     flag=0
     [ "$mode" = fullscreen ] && flag=1
     sed -i "s/^fullscreen=.*/fullscreen=$flag/" "$work/package/setup.ini" "$work/package/Tessary/setup.ini"
-    for run in $(seq 1 "$runs"); do
+    for n in $(seq 1 "$runs"); do
         signal=KILL
-        [ $((run % 2)) -eq 0 ] && signal=TERM
-        run_once lobbit "$work/package" "$mode" "$signal" || failures=$((failures + 1))
+        [ $((n % 2)) -eq 0 ] && signal=TERM
+        run lobbit "$work/package" "$mode" "$signal" || failures=$((failures + 1))
         end_run
-        run_once tessary "$work/package/Tessary" "$mode" "$signal" || failures=$((failures + 1))
+        run tessary "$work/package/Tessary" "$mode" "$signal" || failures=$((failures + 1))
         end_run
     done
-    run_once lobbit "$work/package" "$mode" TERM gone || failures=$((failures + 1))
+    run lobbit "$work/package" "$mode" TERM gone || failures=$((failures + 1))
     end_run
 done
 total=$((runs * 4 + 2))
