@@ -19,16 +19,10 @@ template <class T> void AddTo(PtrArray<T>*& list, T* item) {
     list->Add(item);
 }
 
-void AddTo(VisualList*& list, MeshObject* host, VisualList::Role role, MeshObject* item) {
+// item, or NULL when it could not be listed.
+MeshObject* AddTo(VisualList*& list, MeshObject* host, VisualList::Role role, MeshObject* item) {
     if (!list) list = new VisualList(host, role);
-    list->Add(item);
-}
-
-// The first slot of list holding item, or -1.
-int FirstIndexOf(const ObjectList& list, const MeshObject* item) {
-    for (int i = 0; i < list.GetCount(); ++i)
-        if (list.GetAt(i) == item) return i;
-    return -1;
+    return list->Add(item);
 }
 
 } // namespace
@@ -64,8 +58,7 @@ bool MeshObject::CanHoldChild(const MeshObject* child) const {
 
 void MeshObject::AddVisual(MeshObject* v) {
     if (!v) return;
-    if (!m_visuals) m_visuals = new VisualList(this, VisualList::Role::kVisuals);
-    if (!m_visuals->Add(v)) return;
+    if (!AddTo(m_visuals, this, VisualList::Role::kVisuals, v)) return;
     m_textureBytes += v->GetTextureUsage();
     m_polyCount += v->m_polyCount;
     m_vertexCount += v->m_vertexCount;
@@ -131,7 +124,7 @@ void MeshObject::AddDetailVisual(MeshObject* v) {
 void MeshObject::DeleteVisual(MeshObject* v) {
     if (!m_visuals || !v) return;
     m_textureBytes -= v->GetTextureUsage();
-    const int i = FirstIndexOf(*m_visuals, v);
+    const int i = m_visuals->FirstIndexOf(v);
     m_visuals->Remove(v);
     if (m_frame && v->m_frame) rm_frame_delete_frame(m_frame, v->m_frame);
     DeleteVisualWrapper(i);

@@ -69,6 +69,8 @@ class ObjectList : private PtrArray<MeshObject> {
     using PtrArray::GetAt;
     using PtrArray::GetCount;
     using PtrArray::Lookup;
+    // The slot of the first occurrence of object, or -1.
+    int FirstIndexOf(const MeshObject* object) const;
 
     // Appends object (NULL may be listed). object, or NULL when memory ran out and nothing was added.
     MeshObject* Add(MeshObject* object);
@@ -98,8 +100,6 @@ class ObjectList : private PtrArray<MeshObject> {
   private:
     // The record of the object in slot i.
     ListMemberships*& RecordAt(int i) const { return m_records[m_offset + i]; }
-    // The slot of the first occurrence of object, or -1.
-    int FirstIndexOf(const MeshObject* object) const;
     // Removes slot i, moving the shorter side; the object's record is the caller's to update.
     void RemoveAt(int i);
     // Room for one more item: the slots freed at the start are reused, or the storage doubles. false
