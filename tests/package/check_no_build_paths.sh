@@ -20,6 +20,15 @@ patterns=()
 for folder in "${folders[@]}"; do
     patterns+=(-e "${folder%/}")
 done
+# A build folder inside the source tree is still a build folder when named from the top of the tree
+# ("build/quib"): the source tree's own prefix map would name it so, were the build folder's missing.
+source_real="$(cd "$source_dir" && pwd -P)"
+build_real="$(cd "$build_dir" && pwd -P)"
+build_in_tree=""
+case "$build_real/" in
+"$source_real"/*) build_in_tree="${build_real#"$source_real"/}" ;;
+esac
+build_in_tree_pattern="$(sed 's/[][\\.*^$+?(){}|]/\\&/g' <<<"$build_in_tree")"
 # Any absolute path to a file of the package's source folders, wherever the tree was.
 absolute_source='(^|[^[:alnum:]_.])/([^/[:space:]]+/)*(quib|host|sound|framework|tessary|lobbit)/[^[:space:]]*\.(cpp|h)'
 
@@ -31,6 +40,10 @@ for binary in "$@"; do
     [ -z "$found" ] || fail "$(basename "$binary") names the source or build folder: $found"
     found="$(grep -E "$absolute_source" <<<"$texts" | head -3 || true)"
     [ -z "$found" ] || fail "$(basename "$binary") names a source file by its absolute path: $found"
+    if [ -n "$build_in_tree" ]; then
+        found="$(grep -E "(^|[^[:alnum:]_.-])$build_in_tree_pattern/" <<<"$texts" | head -3 || true)"
+        [ -z "$found" ] || fail "$(basename "$binary") names the build folder from the top of the tree: $found"
+    fi
 done
 
 # The generated files of the package (the binaries are checked above; what a run leaves is not shipped).
