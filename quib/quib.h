@@ -529,8 +529,8 @@ QUIB_API void* QuibMakeParentChildRelationship(void* list);
 // Sorts list by type: ground 't', decals 'd' and 'e', the skid marks, untyped '?', then 'a' to 'z';
 // other types are left out.
 QUIB_API void QuibSortDisplayList(void* list);
-// Orders the children of every ground object by the enabled letters (children of other letters leave
-// the children list). Always 1.
+// Orders the children of every ground object by the enabled letters (children of other letters are no
+// longer drawn with it, but stay its own, freed with it). Always 1.
 QUIB_API int QuibSortChildObjects(void* list);
 // The frame-rate adjustment, once per frame: when a letter was dropped or restored, current is freed
 // (unless it is source) and a new typed list of source is returned with *changed 1; else current with

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -191,6 +192,23 @@ inline std::vector<uint8_t> Bytes(const Model& m) {
     Writer w;
     w.Write(m);
     return w.bytes;
+}
+
+// Writes a model of one triangle (object "tri", material "paint", 4 wide and 2 high) to path; false when
+// the file cannot be written.
+inline bool WriteTriangle(const char* path) {
+    Model model;
+    model.materials = {Material{"paint", ""}};
+    Object tri;
+    tri.name = "tri";
+    tri.vertices = {{0, 0, 0}, {4, 0, 0}, {0, 2, 0}};
+    tri.faces = {MakeFace({0, 1, 2})};
+    model.objects = {tri};
+    const std::vector<uint8_t> bytes = Bytes(model);
+    FILE* f = std::fopen(path, "wb");
+    if (!f) return false;
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    return std::fclose(f) == 0 && written;
 }
 
 } // namespace m3dtest

@@ -2,6 +2,7 @@
 // by type for drawing (ground first, then decals, the skid marks, untyped objects and the rest by
 // letter), children ordered by the enabled letters, and the frame-rate adjustment that rebuilds the list
 // when it drops or restores a letter.
+#include <cstring>
 #include <new>
 
 #include "quib/platform/debug.h"
@@ -98,6 +99,12 @@ int QuibSortChildObjects(void* list) {
             for (int c = 0; c < children.GetCount(); ++c)
                 if (children.GetAt(c) && children.GetAt(c)->m_renderType == *letter)
                     ordered.Add(children.GetAt(c));
+        // A child no letter takes is no longer drawn, but stays the parent's, to be freed with it.
+        for (int c = 0; c < children.GetCount(); ++c) {
+            MeshObject* child = children.GetAt(c);
+            if (child && (!child->m_renderType || !std::strchr(RenderTypes, child->m_renderType)))
+                children.Keep(child);
+        }
         children.Clear();
         for (int c = 0; c < ordered.GetCount(); ++c)
             children.Add(ordered.GetAt(c));

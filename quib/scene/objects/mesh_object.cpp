@@ -18,34 +18,11 @@ namespace {
 constexpr float kDefaultSwitchRatios[kMeshObjectSwitchCount] = {3.0f, 2.0f, 1.0f, 3.0f, 1.0f};
 constexpr float kUnusedRanges[3] = {100.0f, 300.0f, 400.0f};
 constexpr float kNoCorner = 100000.0f;
-
-// Deletes a DPMesh with the geometry and skin it carries (animation frames own theirs).
-void DeleteLoadedMesh(DPMesh* mesh) {
-    delete mesh->geometry;
-    delete mesh->skin;
-    delete mesh;
-}
+constexpr float kDetailFogStart = 30000.0f;
+constexpr float kDetailFogEnd = 30001.0f;
 
 float Length(float x, float y, float z) {
     return std::sqrt(x * x + y * y + z * z);
-}
-
-} // namespace
-
-// A master and its instances. What the master replaces while it has instances is kept here until the
-// last instance goes (the master never draws it again).
-struct MeshFamily {
-    int instances = 0;
-    bool master = true; // the master exists
-    PtrArray<DPMeshGeo> geometry{1};
-    PtrArray<DPMeshSkin> skins{1};
-};
-
-namespace {
-
-// Whether object is a master with instances that may draw what it replaces.
-bool InstancesShare(const MeshObject& object) {
-    return !object.m_isInstance && object.m_family && object.m_family->instances > 0;
 }
 
 } // namespace
@@ -70,16 +47,10 @@ MeshObject::MeshObject(MeshObject* src) : Frame(src->m_rm, src->m_parentFrame) {
     m_parentFrame = src->m_parentFrame;
     DefaultValues();
     m_isInstance = 1;
-    JoinFamily(src);
     std::memcpy(m_name, src->m_name, sizeof(m_name));
     m_renderType = src->m_renderType;
+    // Copying a held piece holds it: whatever src shares with this object goes with the last of them.
     m_children = src->m_children;
-    // A list an instance made is freed by the last object holding it, so a copy of that instance holds it
-    // too; a master's list stays the master's.
-    if (src->m_isInstance && src->m_ownsChildren && m_children) {
-        m_children->AddHolder();
-        m_ownsChildren = true;
-    }
     m_box = src->m_box;
     std::copy(std::begin(src->m_corners), std::end(src->m_corners), m_corners);
     m_center = src->m_center;
@@ -115,12 +86,12 @@ MeshObject::MeshObject(MeshObject* src) : Frame(src->m_rm, src->m_parentFrame) {
     m_materials = CopyMaterialList(src->m_materials);
     ApplySceneFog();
     m_dpVisuals = src->m_dpVisuals;
+    // The geometry draws with the skin it was shown with, held with it.
     m_geo = src->m_geo;
     // An object without a skin (a ".x" object, an empty one) gives its instances none.
     if (src->m_skin) {
-        m_skin = new DPMeshSkin(int(src->m_skin->count));
+        m_skin.Own(new DPMeshSkin(int(src->m_skin->count)));
         std::copy(src->m_skin->materials, src->m_skin->materials + m_skin->count, m_skin->materials);
-        m_ownsSkin = true;
     }
     if (src->m_hasShadow) {
         m_hasShadow = 1;
@@ -138,87 +109,20 @@ MeshObject::~MeshObject() {
     ReleaseFrame("~MeshObject->m_frame");
     rm_mesh_release(m_mesh, "~MeshObject->m_mesh");
     rm_builder_release(m_meshbuilder, "~MeshObject->m_meshbuilder");
-    FreeChildren();
-    if (m_isInstance) {
-        if (m_instanceMaterials) m_instanceMaterials->DeleteAll();
-        delete m_instanceMaterials;
-    } else {
-        FreeOwnedLists();
-    }
+    // The children go with the last holder of their list.
+    m_children.Drop();
+    if (m_instanceMaterials) m_instanceMaterials->DeleteAll();
+    delete m_instanceMaterials;
     // Every MATERIAL holds its own reference, copies included.
     if (m_materials) m_materials->DeleteAll();
     delete m_materials;
-    DropGeometry();
-    DropSkin();
-    if (m_ownsShadow) {
-        Discard(m_shadowGeo);
-        Discard(m_shadowSkin);
-    }
-    if (m_ownsDetailFrame) ReleaseInterface(m_detailFrame, "~MeshObject->m_detailFrame");
+    m_geo.Drop();
+    m_skin.Drop();
+    m_shadowGeo.Drop();
+    m_shadowSkin.Drop();
+    m_frames3DS.Drop();
     FreeSharedLists();
-    LeaveFamily();
     ListMemberships::GiveBack(m_memberships);
-}
-
-void MeshObject::JoinFamily(MeshObject* src) {
-    // An instance always has a family: src without one is a master.
-    if (!src->m_family) src->m_family = new MeshFamily;
-    m_family = src->m_family;
-    ++m_family->instances;
-}
-
-void MeshObject::LeaveFamily() {
-    if (!m_family) return;
-    if (m_isInstance)
-        --m_family->instances;
-    else
-        m_family->master = false;
-    if (m_family->instances == 0) {
-        m_family->geometry.DeleteAll();
-        m_family->skins.DeleteAll();
-        if (!m_family->master) delete m_family;
-    }
-    m_family = nullptr;
-}
-
-void MeshObject::Discard(DPMeshGeo* geo) {
-    if (geo && InstancesShare(*this))
-        m_family->geometry.Add(geo);
-    else
-        delete geo;
-}
-
-void MeshObject::Discard(DPMeshSkin* skin) {
-    if (skin && InstancesShare(*this))
-        m_family->skins.Add(skin);
-    else
-        delete skin;
-}
-
-void MeshObject::FreeOwnedLists() {
-    if (m_dpVisuals) m_dpVisuals->DeleteAll();
-    delete m_dpVisuals;
-    if (m_frames3DS) {
-        // Showing a frame borrows its geometry and skin: forget them before the frames go.
-        for (int i = 0; i < m_frames3DS->GetCount(); ++i) {
-            DPMesh* frame = m_frames3DS->GetAt(i);
-            if (!m_ownsGeo && m_geo == frame->geometry) m_geo = nullptr;
-            if (!m_ownsSkin && m_skin == frame->skin) m_skin = nullptr;
-            DeleteLoadedMesh(frame);
-        }
-        delete m_frames3DS;
-    }
-}
-
-void MeshObject::FreeChildren() {
-    // A children list shared with the master stays the master's; one shared by instances goes with the
-    // last of them.
-    if (m_ownsChildren && m_children && m_children->DropHolder()) {
-        m_children->DeleteChildren();
-        delete m_children;
-    }
-    m_children = nullptr;
-    m_ownsChildren = false;
 }
 
 void MeshObject::FreeSharedLists() {
@@ -231,20 +135,52 @@ void MeshObject::FreeVisualLists() {
     // Before the children go: a child that is also a visual finds no list of this object to leave.
     delete m_visuals;
     m_visuals = nullptr;
-    if (m_ownsDetailFrame) {
-        delete m_detailVisuals;
-        m_detailVisuals = nullptr;
+    // A master's wrappers follow its visuals, which leave with it: instances holding them find none.
+    if (!m_isInstance && m_dpVisuals) m_dpVisuals->DeleteAll();
+    m_dpVisuals.Drop();
+    m_detailVisuals.Drop();
+    m_detailFrame.Drop();
+}
+
+ChildList& MeshObject::Children() {
+    if (!m_children) m_children.Own(new ChildList, ChildList::Free);
+    return *m_children;
+}
+
+PtrArray<DPMesh>& MeshObject::VisualWrappers() {
+    if (!m_dpVisuals)
+        m_dpVisuals.Own(new PtrArray<DPMesh>(1), [](PtrArray<DPMesh>* wrappers) {
+            wrappers->DeleteAll();
+            delete wrappers;
+        });
+    return *m_dpVisuals;
+}
+
+void MeshObject::MakeDetailFrame() {
+    IDirect3DRMFrame2* frame = nullptr;
+    if (m_rm) m_rm->CreateFrame(nullptr, &frame);
+    if (frame) {
+        frame->SetSceneFogColor(g_FogColour);
+        frame->SetSceneFogParams(kDetailFogStart, kDetailFogEnd, 0.0f);
+        frame->SetSceneFogEnable(g_FogEnabled);
     }
+    // The list lets go of a visual on the frame it finds here.
+    m_detailFrame.Hold(frame, nullptr);
+    auto* list = new VisualList(this, VisualList::Role::kDetailVisuals);
+    std::shared_ptr<void> keeper = MakeKeeper([frame, list] {
+        delete list;
+        IDirect3DRMFrame2* released = frame;
+        if (released) ReleaseInterface(released, "~MeshObject->m_detailFrame");
+    });
+    m_detailFrame.Hold(frame, keeper);
+    m_detailVisuals.Hold(list, std::move(keeper));
 }
 
 void MeshObject::ClearMembers() {
     m_hasShadow = 0;
-    m_shadowGeo = nullptr;
-    m_shadowSkin = nullptr;
     m_drawFlag = 0;
     m_drawFar = kMeshObjectFarDistance;
     m_drawNear = kMeshObjectNearDistance;
-    m_children = nullptr;
     m_visuals = nullptr;
     std::memset(m_name, 0, sizeof(m_name));
     m_center = {0.0f, 0.0f, 0.0f};
@@ -261,8 +197,6 @@ void MeshObject::ClearMembers() {
     m_materials = nullptr;
     m_groupMaterials = nullptr;
     m_parentFrame = nullptr;
-    m_detailFrame = nullptr;
-    m_detailVisuals = nullptr;
     // Every switch distance starts far, so nothing switches before the distances are set.
     m_switchDistance0 = m_switchDistance1 = m_switchDistance2 = kMeshObjectFarDistance;
     m_switchDistance3 = m_switchDistance4 = kMeshObjectFarDistance;
@@ -273,12 +207,7 @@ void MeshObject::ClearMembers() {
     m_isInstance = 0;
     m_instanceMaterials = nullptr;
     m_steList = nullptr;
-    m_frames3DS = nullptr;
     m_frame3DS = 0;
-    m_ownsShadow = false;
-    m_ownsDetailFrame = false;
-    m_ownsChildren = false;
-    m_family = nullptr;
     m_queued = 0;
     m_memberships = ListMemberships::Make();
 }
@@ -310,42 +239,33 @@ void MeshObject::DefaultValues() {
     m_textureBytes = 0;
     m_detailPolyCount = 0;
     m_detailVertexCount = 0;
-    // Called on a new object: there is nothing to free yet.
-    m_dpVisuals = nullptr;
-    m_geo = nullptr;
-    m_skin = nullptr;
-    m_ownsGeo = m_ownsSkin = false;
+    m_dpVisuals.Drop();
+    m_geo.Drop();
+    m_skin.Drop();
 }
 
 void MeshObject::Animate() {}
 
 void MeshObject::SetLighting(int) {}
 
-void MeshObject::DropGeometry() {
-    if (m_ownsGeo) Discard(m_geo);
-    m_geo = nullptr;
-    m_ownsGeo = false;
-}
-
-void MeshObject::DropSkin() {
-    if (m_ownsSkin) Discard(m_skin);
-    m_skin = nullptr;
-    m_ownsSkin = false;
-}
-
 void MeshObject::TakeGeometry(DPMesh& loaded) {
-    ShowGeometry(loaded.geometry, loaded.skin, true);
+    ShowGeometry(loaded.geometry, loaded.skin);
     loaded.geometry = nullptr;
     loaded.skin = nullptr;
 }
 
-void MeshObject::ShowGeometry(DPMeshGeo* geo, DPMeshSkin* skin, bool owned) {
-    DropGeometry();
-    DropSkin();
-    m_geo = geo;
-    m_skin = skin;
-    m_ownsGeo = owned && geo;
-    m_ownsSkin = owned && skin;
+void MeshObject::ShowGeometry(DPMeshGeo* geo, DPMeshSkin* skin) {
+    ShowGeometry(geo, skin,
+                 geo || skin ? MakeKeeper([geo, skin] {
+                     delete geo;
+                     delete skin;
+                 })
+                             : nullptr);
+}
+
+void MeshObject::ShowGeometry(DPMeshGeo* geo, DPMeshSkin* skin, std::shared_ptr<void> keeper) {
+    m_geo.Hold(geo, keeper);
+    m_skin.Hold(skin, std::move(keeper));
     ObjectList::FollowEverywhere(this);
 }
 

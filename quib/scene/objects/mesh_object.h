@@ -6,13 +6,13 @@
 // object as the engine's own geometry (for the immediate-mode path), its materials, bounding box,
 // distance switches and attached objects (children, visuals, detail visuals).
 //
-// A master object owns its geometry, skin, shadow, children, visual wrappers and animation frames. An
-// instance (made by the copy constructor) shares the master's mesh builder and mesh (with a reference of
-// its own on each), children list (one it makes itself, when the master had none, is its own), geometry,
-// shadow, detail frame and animation frames; it owns copies of the materials and of the skin. The master must
-// outlive its instances. Geometry, skin or shadow that the master replaces (showing an animation frame,
-// loading again, a new shadow) while it has instances is kept until the last of them and the master are gone,
-// since an instance may still draw it.
+// A master object makes its geometry, skin, shadow, children list, visual wrappers, animation frames and
+// detail frame. An instance (made by the copy constructor) shares with the object it was made from the mesh
+// builder and mesh (with a reference of its own on each), and holds with it the geometry (with the skin it
+// draws with), shadow, animation frames, detail frame and list, children list and visual wrappers
+// (shared_piece.h): each piece is freed by the last object holding it, whatever the order the family is
+// freed in, and an object that replaces a piece (loading again, a new shadow, showing a frame) lets go of
+// its own hold only. An instance owns copies of the materials and of the skin.
 //
 // A freed object leaves every display list that holds it, every parent that holds it as a child, and
 // every host and level of detail that holds it as a visual or detail visual, each through the record of
@@ -29,6 +29,7 @@
 #include "quib/scene/frames/frame.h"
 #include "quib/scene/objects/child_list.h"
 #include "quib/scene/objects/mesh_object_links.h"
+#include "quib/scene/objects/shared_piece.h"
 #include "quib/scene/objects/visual_list.h"
 
 class DPMesh;
@@ -36,7 +37,6 @@ class DPMeshGeo;
 class DPMeshSkin;
 class MATERIAL;
 class SurfaceTableEntry;
-struct MeshFamily;
 
 constexpr int kMeshObjectNameSize = 256;
 constexpr int kMeshObjectSwitchCount = 5;
@@ -141,6 +141,10 @@ class QUIB_API MeshObject : public Frame {
     // A ".3ds" / ".m3d" file into the engine's geometry and skin. 1 whatever the loader returned.
     int Load3DS(char* file);
     int LoadMax(char* file);
+    // Shows geo and skin (geo draws with skin) in place of what the object showed, which it lets go of;
+    // both are held as one piece, by this object alone until instances are copied from it. The hosts
+    // holding the object as a visual draw them from now on.
+    void ShowGeometry(DPMeshGeo* geo, DPMeshSkin* skin);
 
     // Whether child may join this object's children: not NULL, and neither this object nor its children
     // list can be reached from child through children lists (drawing would never end).
@@ -151,17 +155,17 @@ class QUIB_API MeshObject : public Frame {
     // A copy of src (each MATERIAL copied with its own reference), or NULL for NULL.
     static PtrArray<MATERIAL>* CopyMaterialList(const PtrArray<MATERIAL>* src);
 
-    PtrArray<DPMesh>* m_dpVisuals; // wrappers drawing the visuals' geometry (master: owned)
-    DPMeshGeo* m_geo;              // owned when m_ownsGeo
-    DPMeshSkin* m_skin;            // owned when m_ownsSkin
+    SharedPiece<PtrArray<DPMesh>> m_dpVisuals; // wrappers drawing the master's visuals' geometry
+    SharedPiece<DPMeshGeo> m_geo;
+    SharedPiece<DPMeshSkin> m_skin; // an instance's is its own copy; the geometry holds the one it draws with
     int m_hasShadow;
-    DPMeshGeo* m_shadowGeo;   // owned when m_ownsShadow
-    DPMeshSkin* m_shadowSkin; // owned when m_ownsShadow
+    SharedPiece<DPMeshGeo> m_shadowGeo;
+    SharedPiece<DPMeshSkin> m_shadowSkin;
     int m_drawFlag;
     float m_drawFar;
     float m_drawNear;
-    ChildList* m_children; // owned with the children when m_ownsChildren (an instance may share its master's)
-    VisualList* m_visuals; // list owned, objects not
+    SharedPiece<ChildList> m_children; // freed with the children by its last holder
+    VisualList* m_visuals;             // list owned, objects not
     char m_name[kMeshObjectNameSize];
     char m_renderType;
     D3DVECTOR m_center;
@@ -178,8 +182,8 @@ class QUIB_API MeshObject : public Frame {
     PtrArray<MATERIAL>* m_materials;        // owned with the records
     PtrArray<MeshGroupMaterial>* m_groupMaterials;
     IDirect3DRMFrame2* m_parentFrame;
-    IDirect3DRMFrame2* m_detailFrame; // master: one reference held
-    VisualList* m_detailVisuals;
+    SharedPiece<IDirect3DRMFrame2> m_detailFrame; // one reference, given up with the detail list
+    SharedPiece<VisualList> m_detailVisuals;
     int m_detailPolyCount;
     int m_detailVertexCount;
     int m_showTextures;
@@ -201,16 +205,8 @@ class QUIB_API MeshObject : public Frame {
     PtrArray<MATERIAL>* m_instanceMaterials;
     PtrArray<SurfaceTableEntry>* m_steList; // list owned, entries not
     int m_textureBytes;
-    PtrArray<DPMesh>* m_frames3DS; // master: owned with each frame's geometry and skin
+    SharedPiece<PtrArray<DPMesh>> m_frames3DS; // freed with each frame's geometry and skin
     int m_frame3DS;
-    bool m_ownsGeo;
-    bool m_ownsSkin;
-    bool m_ownsShadow;
-    bool m_ownsDetailFrame; // the detail frame and its list were made by this object
-    bool m_ownsChildren;    // this object holds m_children: it made it, or copied an instance that held it
-    // A master and its instances while any of them exists (NULL until the first instance): their count
-    // and what the master replaced while instances shared it.
-    MeshFamily* m_family;
     // The lists that hold the object, and how often this frame's queue of objects to draw holds it.
     ListMemberships* m_memberships;
     int m_queued;
@@ -218,33 +214,26 @@ class QUIB_API MeshObject : public Frame {
   protected:
     // Recomputes the 8 corners from m_box.
     void MakeCorners();
-    // Frees the geometry / skin when the object owns them (kept for the instances while a master has
-    // any) and forgets them.
-    void DropGeometry();
-    void DropSkin();
-    // Frees a piece this object owned, or keeps it with the family while this master has instances.
-    void Discard(DPMeshGeo* geo);
-    void Discard(DPMeshSkin* skin);
-    // Takes geometry and skin from a loaded mesh (owned from now on); the mesh keeps neither.
+    // Takes geometry and skin from a loaded mesh (as ShowGeometry); the mesh keeps neither.
     void TakeGeometry(DPMesh& loaded);
-    // Shows geo and skin in place of the object's (dropped as above), owned or borrowed; the hosts
-    // holding the object as a visual draw them from now on.
-    void ShowGeometry(DPMeshGeo* geo, DPMeshSkin* skin, bool owned);
 
   private:
     friend class VisualList; // FollowVisual
+    // As ShowGeometry, geo and skin being parts of what keeper holds (an animation frame of the list).
+    void ShowGeometry(DPMeshGeo* geo, DPMeshSkin* skin, std::shared_ptr<void> keeper);
     // The members SetDefaults does not set (the master's constructor calls SetDefaults afterwards).
     void ClearMembers();
     // The values SetDefaults sets, without its Retained Mode settings.
     void DefaultValues();
-    // Joins src's family (made when src has none); leaves it, the last member freeing it.
-    void JoinFamily(MeshObject* src);
-    void LeaveFamily();
     void ApplySceneFog();
-    void FreeOwnedLists();
-    // Deletes the children and their list when this object made the list.
-    void FreeChildren();
     void FreeSharedLists();
+    // The children list, made (held by this object alone) when the object has none.
+    ChildList& Children();
+    // The visual wrappers, made as the children list.
+    PtrArray<DPMesh>& VisualWrappers();
+    // A detail frame (a root frame under the scene fog; none without a Retained Mode object) and the
+    // list of its visuals, held together as one piece.
+    void MakeDetailFrame();
     // A master's wrappers stand beside its visuals: wrapper i draws the geometry of visual i, so that
     // each occurrence of a visual has its own, whatever its frame (an instance draws its master's).
     void MakeVisualWrapper(MeshObject* v);
@@ -252,7 +241,8 @@ class QUIB_API MeshObject : public Frame {
     void DeleteVisualWrapper(int i);
     // Every wrapper of v takes the geometry and skin v shows now.
     void FollowVisual(MeshObject* v);
-    // Frees the lists of this object's visuals and (when its own) detail visuals.
+    // Frees the list of this object's visuals (with a master's wrappers, which follow them) and lets go of
+    // the detail frame and list.
     void FreeVisualLists();
     // Shows mesh group g with its material's flat colour or its texture.
     int ShowGroupTexture(unsigned g, int on);

@@ -7,12 +7,8 @@
 #include "quib/platform/interfacelog.h"
 #include "quib/scene/mesh/dp_mesh.h"
 #include "quib/scene/objects/mesh_object.h"
-#include "quib/scene/pipeline/scene_fog.h"
 
 namespace {
-
-constexpr float kDetailFogStart = 30000.0f;
-constexpr float kDetailFogEnd = 30001.0f;
 
 template <class T> void AddTo(PtrArray<T>*& list, T* item) {
     if (!list) list = new PtrArray<T>(1);
@@ -29,11 +25,7 @@ MeshObject* AddTo(VisualList*& list, MeshObject* host, VisualList::Role role, Me
 
 void MeshObject::AddChild(MeshObject* child) {
     if (!CanHoldChild(child)) return;
-    if (!m_children) {
-        m_children = new ChildList;
-        m_ownsChildren = true;
-    }
-    m_children->Add(child);
+    Children().Add(child);
 }
 
 bool MeshObject::CanHoldChild(const MeshObject* child) const {
@@ -79,7 +71,7 @@ void MeshObject::MakeVisualWrapper(MeshObject* v) {
     wrapper->m_frame = v->m_frame;
     wrapper->m_ownsFrame = false; // it stays where the visual hangs when the wrapper goes
     if (wrapper->m_frame) wrapper->m_frame->AddRef();
-    AddTo(m_dpVisuals, wrapper);
+    VisualWrappers().Add(wrapper);
 }
 
 void MeshObject::DeleteVisualWrapper(int i) {
@@ -105,20 +97,11 @@ void MeshObject::FollowVisual(MeshObject* v) {
 
 void MeshObject::AddDetailVisual(MeshObject* v) {
     if (!v) return;
-    if (!m_detailFrame && m_rm) {
-        m_rm->CreateFrame(nullptr, &m_detailFrame);
-        if (m_detailFrame) {
-            m_ownsDetailFrame = true;
-            m_detailFrame->SetSceneFogColor(g_FogColour);
-            m_detailFrame->SetSceneFogParams(kDetailFogStart, kDetailFogEnd, 0.0f);
-            m_detailFrame->SetSceneFogEnable(g_FogEnabled);
-        }
-    }
+    if (!m_detailVisuals) MakeDetailFrame();
     m_detailPolyCount += v->m_polyCount;
     m_detailVertexCount += v->m_vertexCount;
     if (m_detailFrame && v->m_frame) rm_frame_add_frame(m_detailFrame, v->m_frame);
-    if (!m_detailVisuals) m_ownsDetailFrame = true;
-    AddTo(m_detailVisuals, this, VisualList::Role::kDetailVisuals, v);
+    m_detailVisuals->Add(v);
 }
 
 void MeshObject::DeleteVisual(MeshObject* v) {

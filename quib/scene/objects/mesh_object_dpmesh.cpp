@@ -54,7 +54,7 @@ int MeshObject::CreateDPMesh() {
         delete skin;
         return 0;
     }
-    ShowGeometry(geo, skin, true);
+    ShowGeometry(geo, skin);
     for (unsigned g = 0; g < m_geo->count && g < m_skin->count; ++g) {
         MeshGroupData group;
         HRESULT hr = rm_mesh_read_group(m_mesh, g, group);

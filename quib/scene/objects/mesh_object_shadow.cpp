@@ -34,17 +34,16 @@ int MeshObject::CreateShadow(IDirectDrawSurface* s) {
         delete geo;
         return 0;
     }
-    // A second shadow replaces the first (kept while instances share it).
-    if (m_ownsShadow) {
-        Discard(m_shadowGeo);
-        Discard(m_shadowSkin);
-    }
+    // A second shadow replaces the first, which is let go of (freed unless an instance still holds it).
+    std::shared_ptr<void> keeper = MakeKeeper([geo, skin] {
+        delete geo;
+        delete skin;
+    });
     m_hasShadow = 1;
-    m_ownsShadow = true;
-    m_shadowSkin = skin;
+    m_shadowSkin.Hold(skin, keeper);
     m_shadowSkin->materials[0].colour = 0;
     m_shadowSkin->materials[0].texture = ShadowTexture(s);
-    m_shadowGeo = geo;
+    m_shadowGeo.Hold(geo, std::move(keeper));
     const float y = m_box.min.y;
     const float x0 = m_box.min.x - kShadowMargin, x1 = m_box.max.x + kShadowMargin;
     const DPVertex quad[4] = {{x0, y, m_box.max.z, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f},

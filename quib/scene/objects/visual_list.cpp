@@ -2,7 +2,11 @@
 
 #include "quib/scene/objects/mesh_object.h"
 
-VisualList::VisualList(MeshObject* host, Role role) : ObjectList(1), m_host(host), m_role(role) {}
+VisualList::VisualList(MeshObject* host, Role role)
+    : ObjectList(1), m_host(host), m_role(role),
+      m_detailFrame(role == Role::kDetailVisuals && host
+                        ? static_cast<IDirect3DRMFrame2*>(host->m_detailFrame)
+                        : nullptr) {}
 
 VisualList::~VisualList() = default;
 
@@ -14,8 +18,7 @@ void VisualList::LetGo(MeshObject* object) {
         break;
     case Role::kDetailVisuals:
         Remove(object);
-        if (m_host->m_detailFrame && object->m_frame)
-            rm_frame_delete_frame(m_host->m_detailFrame, object->m_frame);
+        if (m_detailFrame && object->m_frame) rm_frame_delete_frame(m_detailFrame, object->m_frame);
         break;
     case Role::kLevelObjects: Remove(object); break;
     }

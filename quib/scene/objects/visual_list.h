@@ -7,6 +7,8 @@
 
 #include "quib/scene/objects/object_list.h"
 
+class IDirect3DRMFrame2;
+
 class VisualList : public ObjectList {
   public:
     // What the list is to its host, which decides how the host lets go of a listed object.
@@ -30,4 +32,7 @@ class VisualList : public ObjectList {
   private:
     MeshObject* m_host;
     Role m_role;
+    // A detail list's objects hang on this frame, the host's detail frame when the list was made: the list
+    // is shared with the host's instances and may outlive the host.
+    IDirect3DRMFrame2* m_detailFrame;
 };

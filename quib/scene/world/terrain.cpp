@@ -53,7 +53,7 @@ bool Terrain::NewGeometry(int v, int t) {
     }
     geo->SetFrame(this);
     geo->subMeshes[0].material = &skin->materials[0];
-    ShowGeometry(geo, skin, true);
+    ShowGeometry(geo, skin);
     // Border heights and coarser versions belong to the old grid.
     delete[] m_edgeTable;
     m_edgeTable = nullptr;

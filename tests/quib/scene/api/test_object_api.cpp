@@ -3,8 +3,6 @@
 // visuals and a camera under an object, picking at a projected pixel, outlines, and everything freed
 // with the Retained Mode references given back. The default camera sits at the origin looking down +z
 // (320 pixels per unit of x/z on the 640 x 480 view).
-#include <malloc.h>
-
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -17,12 +15,8 @@
 #include "quib/scene/objects/lod_object.h"
 #include "quib/scene/objects/mesh_object.h"
 #include "tests/quib/m3d_writer.h"
+#include "tests/support/heap_bytes.h"
 #include "tests/support/video_test_support.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-// The sanitizer runtime's count of the bytes its allocator holds (its header comes with Clang only).
-extern "C" size_t __sanitizer_get_current_allocated_bytes();
-#endif
 
 using namespace video_test;
 
@@ -51,16 +45,6 @@ ULONG CountOf(IUnknown* p) {
     return p->Release();
 }
 
-// Bytes the heap holds now: the sanitizer's count under AddressSanitizer (whose allocator malloc's
-// statistics do not see), else malloc's.
-size_t HeapBytesInUse() {
-#if defined(__SANITIZE_ADDRESS__)
-    return __sanitizer_get_current_allocated_bytes();
-#else
-    return mallinfo2().uordblks;
-#endif
-}
-
 void* EmptyObject() {
     void* object = nullptr;
     EXPECT_EQ(1, QuibLoadObject(nullptr, &object));
@@ -77,18 +61,7 @@ class ObjectApiTest : public VideoTest {
         ASSERT_NE(nullptr, f);
         std::fputs(kSquareX, f);
         std::fclose(f);
-        m3dtest::Model model;
-        model.materials = {m3dtest::Material{"paint", ""}};
-        m3dtest::Object tri;
-        tri.name = "tri";
-        tri.vertices = {{0, 0, 0}, {4, 0, 0}, {0, 2, 0}};
-        tri.faces = {m3dtest::MakeFace({0, 1, 2})};
-        model.objects = {tri};
-        const std::vector<uint8_t> bytes = m3dtest::Bytes(model);
-        f = std::fopen("tri.m3d", "wb");
-        ASSERT_NE(nullptr, f);
-        std::fwrite(bytes.data(), 1, bytes.size(), f);
-        std::fclose(f);
+        ASSERT_TRUE(m3dtest::WriteTriangle("tri.m3d"));
     }
 };
 
@@ -242,7 +215,7 @@ TEST_F(ObjectApiTest, AFreedChildLeavesEveryParentThatHoldsIt) {
     ASSERT_EQ(1, QuibAddChild(other, shared));
     void* instance = QuibMakeInstance(parent);
     QuibFreeObject(child);
-    auto* children = static_cast<MeshObject*>(parent)->m_children;
+    ChildList* children = static_cast<MeshObject*>(parent)->m_children;
     EXPECT_EQ(2, children->GetCount());
     EXPECT_EQ(shared, children->Lookup(0));
     QuibBeginScene();

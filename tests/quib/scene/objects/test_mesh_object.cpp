@@ -30,11 +30,9 @@ DPMeshGeo* BoxGeometry(float x0, float y0, float z0, float x1, float y1, float z
 
 // Gives obj a box geometry and a one-entry skin of its own.
 void GiveBox(MeshObject& obj, float x0, float y0, float z0, float x1, float y1, float z1) {
-    obj.m_geo = BoxGeometry(x0, y0, z0, x1, y1, z1);
-    obj.m_skin = new DPMeshSkin(1);
+    obj.ShowGeometry(BoxGeometry(x0, y0, z0, x1, y1, z1), new DPMeshSkin(1));
     obj.m_skin->materials[0].colour = 0x123456;
     obj.m_geo->subMeshes[0].material = obj.m_skin->materials;
-    obj.m_ownsGeo = obj.m_ownsSkin = true;
     obj.m_box = {{x0, y0, z0}, {x1, y1, z1}};
 }
 
@@ -140,8 +138,7 @@ TEST_F(MeshObjectTest, AnInstanceOfAnObjectWithoutSkinHasNone) {
         EXPECT_EQ(nullptr, instance.m_geo);
     }
     MeshObject geometryOnly(nullptr, nullptr);
-    geometryOnly.m_geo = BoxGeometry(0, 0, 0, 1, 1, 1);
-    geometryOnly.m_ownsGeo = true;
+    geometryOnly.ShowGeometry(BoxGeometry(0, 0, 0, 1, 1, 1), nullptr);
     MeshObject instance(&geometryOnly);
     EXPECT_EQ(nullptr, instance.m_skin);
     EXPECT_EQ(geometryOnly.m_geo, instance.m_geo);

@@ -98,8 +98,7 @@ TEST_F(MeshObjectGeometryTest, EditsAndLowestPointOfTheObjectsGeometry) {
     EXPECT_EQ(0.0f, obj.GetMinimumY());
     EXPECT_EQ(0, obj.Scale(2, 2, 2));
     EXPECT_EQ(0, obj.TranslateVertices(0, 1, 0));
-    obj.m_geo = BoxGeometry(0, 1, 0, 1, 2, 1);
-    obj.m_ownsGeo = true;
+    obj.ShowGeometry(BoxGeometry(0, 1, 0, 1, 2, 1), nullptr);
     EXPECT_EQ(1.0f, obj.GetMinimumY());
     ASSERT_EQ(1, obj.Scale(1, 3, 1));
     EXPECT_EQ(3.0f, obj.GetMinimumY());
@@ -112,8 +111,8 @@ TEST_F(MeshObjectGeometryTest, FramesWrapBothWaysAndEditsReachEveryFrame) {
     EXPECT_EQ(0, obj.Set3DSFrame(0));
     EXPECT_EQ(0, obj.Next3DSFrame());
     EXPECT_EQ(0, obj.Prev3DSFrame());
-    obj.m_geo = BoxGeometry(0, 0, 0, 1, 1, 1); // the loaded model, replaced by the first frame shown
-    obj.m_ownsGeo = true;
+    obj.ShowGeometry(BoxGeometry(0, 0, 0, 1, 1, 1),
+                     nullptr); // the loaded model, replaced by the first frame shown
     AddThreeFrames(obj);
     EXPECT_EQ(0, obj.Set3DSFrame(3));
     EXPECT_EQ(0, obj.Set3DSFrame(-1));
@@ -201,10 +200,8 @@ TEST_F(MeshObjectGeometryTest, ShadowQuadSitsUnderTheBoxAndMoves) {
 
 TEST_F(MeshObjectGeometryTest, PickingFindsTheNearerOfTwoObjects) {
     MeshObject nearer(nullptr, nullptr), farther(nullptr, nullptr);
-    nearer.m_geo = BoxGeometry(-1, -1, 4, 1, 1, 6);
-    nearer.m_ownsGeo = true;
-    farther.m_geo = BoxGeometry(-1, -1, 9, 1, 1, 11);
-    farther.m_ownsGeo = true;
+    nearer.ShowGeometry(BoxGeometry(-1, -1, 4, 1, 1, 6), nullptr);
+    farther.ShowGeometry(BoxGeometry(-1, -1, 9, 1, 1, 11), nullptr);
     D3DVECTOR from{0.0f, 0.0f, 0.0f}, to{0.0f, 0.0f, 20.0f};
     MeshObject* objects[2] = {&farther, &nearer};
     MeshObject* picked = nullptr;

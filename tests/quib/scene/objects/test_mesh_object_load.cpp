@@ -9,6 +9,7 @@
 #include "quib/scene/mesh/dp_mesh.h"
 #include "quib/scene/objects/mesh_object.h"
 #include "tests/quib/m3d_writer.h"
+#include "tests/support/heap_bytes.h"
 #include "tests/support/video_test_support.h"
 
 using namespace video_test;
@@ -161,6 +162,52 @@ TEST_F(MeshObjectLoadTest, GeometryAMasterReplacesStaysWithItsInstances) {
     EXPECT_EQ(3.0f, alone.m_geo->subMeshes[0].GetMinimumY());
 }
 
+// What an instance shows of its own (a loaded model, a shadow) is held by the copies made from it: the
+// instance replacing it, or going, leaves the copy drawing it (the sanitizer build checks every draw).
+TEST_F(MeshObjectLoadTest, ACopyOfAnInstanceKeepsWhatTheInstanceReplaced) {
+    Write3DS("tri.3ds", -1.0f, 1.0f, 0.0f);
+    Write3DS("up.3ds", -1.0f, 1.0f, 3.0f);
+    char tri[] = "tri.3ds", up[] = "up.3ds";
+    auto* master = new MeshObject(nullptr, nullptr);
+    auto* instance = new MeshObject(master);
+    ASSERT_EQ(1, instance->Load3DS(tri));
+    ASSERT_EQ(1, instance->CreateShadow(nullptr));
+    auto* copy = new MeshObject(instance);
+    ASSERT_EQ(1, instance->Load3DS(up));
+    ASSERT_EQ(1, instance->CreateShadow(nullptr));
+    EXPECT_EQ(0.0f, copy->m_geo->subMeshes[0].GetMinimumY());
+    EXPECT_EQ(1, copy->RenderDPMesh());
+    delete instance;
+    delete master;
+    EXPECT_EQ(0.0f, copy->m_geo->subMeshes[0].GetMinimumY());
+    EXPECT_EQ(1, copy->RenderDPMesh());
+    delete copy;
+}
+
+// Animation frames an instance adds (its master has none) are its own: freed with it, with each frame's
+// geometry and skin, so that many rounds leave the heap as they found it.
+TEST_F(MeshObjectLoadTest, AnInstanceFreesTheFramesItAdded) {
+    Write3DS("up.3ds", -1.0f, 1.0f, 3.0f);
+    Write3DS("down.3ds", -1.0f, 1.0f, -2.0f);
+    char up[] = "up.3ds", down[] = "down.3ds";
+    void* master = nullptr;
+    ASSERT_EQ(1, QuibLoadObject(nullptr, &master));
+    auto round = [&] {
+        void* instance = QuibMakeInstance(master);
+        auto* object = static_cast<MeshObject*>(instance);
+        EXPECT_EQ(1, object->Add3DSFrame(up));
+        EXPECT_EQ(1, object->Add3DSFrame(down));
+        EXPECT_EQ(1, object->Set3DSFrame(1));
+        QuibFreeObject(instance);
+    };
+    round();
+    const size_t before = HeapBytesInUse();
+    for (int i = 0; i < 500; ++i)
+        round();
+    EXPECT_LT(HeapBytesInUse(), before + 64 * 1024);
+    QuibFreeObject(master);
+}
+
 // A host draws the geometry its visual shows now: after the visual loads again or shows another frame,
 // the wrapper the host and its instance draw through holds the visual's new geometry and skin.
 TEST_F(MeshObjectLoadTest, HostsDrawWhatTheirVisualShowsNow) {
@@ -242,8 +289,7 @@ TEST(MeshObjectWithoutDisplay, WrappersBelongToTheirVisualsNotTheirFrames) {
     auto* b = new MeshObject(nullptr, nullptr);
     ASSERT_EQ(nullptr, a->m_frame);
     for (MeshObject* v : {a, b}) {
-        v->m_geo = new DPMeshGeo(1);
-        v->m_ownsGeo = true;
+        v->ShowGeometry(new DPMeshGeo(1), nullptr);
     }
     host.AddVisual(b);
     host.AddVisual(a);

@@ -16,9 +16,7 @@ constexpr WORD kBackground = 0x0000;
 
 // Gives obj a box of half-size half around its origin, in one flat colour.
 void GiveBox(MeshObject& obj, uint32_t colour, float half = 0.5f) {
-    obj.m_geo = new DPMeshGeo(1);
-    obj.m_skin = new DPMeshSkin(1);
-    obj.m_ownsGeo = obj.m_ownsSkin = true;
+    obj.ShowGeometry(new DPMeshGeo(1), new DPMeshSkin(1));
     obj.m_skin->materials[0].colour = colour;
     DPSubMesh& sub = obj.m_geo->subMeshes[0];
     sub.MakeBox(-half, -half, -half, half, half, half);

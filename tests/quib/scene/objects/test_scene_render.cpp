@@ -188,9 +188,7 @@ TEST_F(DisplayListSceneTest, ListIsDrawnOverTheHorizonColour) {
     g_lpCamera->SetPosition(0.0f, 0.0f, -10.0f);
     QuibSetHorizonColor(0, 0, 255, 0, 255, 0);
     MeshObject box(nullptr, nullptr);
-    box.m_geo = new DPMeshGeo(1);
-    box.m_skin = new DPMeshSkin(1);
-    box.m_ownsGeo = box.m_ownsSkin = true;
+    box.ShowGeometry(new DPMeshGeo(1), new DPMeshSkin(1));
     box.m_skin->materials[0].colour = 0xFF0000;
     DPSubMesh& sub = box.m_geo->subMeshes[0];
     sub.MakeBox(-1.0f, -1.0f, -1.0f, 1.0f, 1.0f, 1.0f);

@@ -23,9 +23,7 @@ constexpr float kFogEnd = 60.0f;
 
 // A box (x0, y0, z0)-(x1, y1, z1) in one flat colour, owned by obj.
 void GiveBox(MeshObject& obj, uint32_t colour, float x0, float y0, float z0, float x1, float y1, float z1) {
-    obj.m_geo = new DPMeshGeo(1);
-    obj.m_skin = new DPMeshSkin(1);
-    obj.m_ownsGeo = obj.m_ownsSkin = true;
+    obj.ShowGeometry(new DPMeshGeo(1), new DPMeshSkin(1));
     obj.m_skin->materials[0].colour = colour;
     DPSubMesh& sub = obj.m_geo->subMeshes[0];
     sub.MakeBox(x0, y0, z0, x1, y1, z1);

@@ -45,7 +45,6 @@ TEST_F(DrawTest, TerrainHandleIsAnObjectWithTheGridsBoxAndDeletesAsOne) {
     ASSERT_EQ(1, QuibInitTerrain(2.0f, 4.0f, 8.0f, 6.0f, 4, 3, nullptr, &handle));
     MeshObject* object = static_cast<MeshObject*>(handle);
     EXPECT_EQ(static_cast<Terrain*>(handle)->m_geo, object->m_geo);
-    EXPECT_TRUE(object->m_ownsGeo && object->m_ownsSkin);
     EXPECT_EQ(2.0f, object->m_box.min.x);
     EXPECT_EQ(10.0f, object->m_corners[7].x);
     EXPECT_EQ(10.0f, object->m_corners[7].z);
