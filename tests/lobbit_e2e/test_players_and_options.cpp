@@ -104,5 +104,24 @@ TEST_F(OptionsTest, SavesThatCannotBeWrittenAreToldOnceEachAndTheMenuGoesOn) {
     EXPECT_TRUE(std::filesystem::is_empty(scores));
 }
 
+// A read-only options.ini (no one may write it) with each switch the only save of its run: each is told.
+TEST_F(OptionsTest, EachSwitchThatCannotBeSavedIsTold) {
+    AddGame("Tessary");
+    const std::filesystem::path options = menuFolder_ / "options.ini";
+    const std::string before = testsupport::ReadText(options);
+    std::filesystem::permissions(options, std::filesystem::perms(0444));
+    const std::string folder = std::filesystem::canonical(menuFolder_).string();
+    for (Point button : {kSfx, kMusic}) {
+        ASSERT_EQ(RunMenu(Click(10, button) + Click(20, kExit), 50, {"Tessary"}), 0) << ProgramOutput();
+        std::vector<std::string> told;
+        std::istringstream output(ProgramOutput());
+        for (std::string line; std::getline(output, line);)
+            if (line.rfind("Cannot save ", 0) == 0) told.push_back(line);
+        EXPECT_EQ(told, std::vector<std::string>{"Cannot save " + folder + "/options.ini: Permission denied"})
+            << button.x;
+    }
+    EXPECT_EQ(testsupport::ReadText(options), before);
+}
+
 } // namespace
 } // namespace lobbit_e2e

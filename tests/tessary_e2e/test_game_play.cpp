@@ -126,5 +126,25 @@ TEST_F(GamePlayE2E, AHallOfFameThatCannotBeWrittenIsToldAndPlayGoesOn) {
     EXPECT_TRUE(std::filesystem::is_empty(gameFolder_ / "hiscore.dat"));
 }
 
+// A read-only setup.ini (no one may write it): the solved level's save is told and play goes on.
+TEST_F(GamePlayE2E, ASolvedLevelThatCannotBeSavedIsToldAndPlayGoesOn) {
+    const std::filesystem::path setup = gameFolder_ / "setup.ini";
+    const std::string before = testsupport::ReadText(setup);
+    std::filesystem::permissions(setup, std::filesystem::perms(0444));
+    ASSERT_EQ(RunGame(NewGameAndMagnet() + "1400 capture level2.bmp\n", 1450), 0) << ProgramOutput();
+
+    std::vector<std::string> told;
+    std::istringstream output(ProgramOutput());
+    for (std::string line; std::getline(output, line);)
+        if (line.rfind("Cannot save ", 0) == 0) told.push_back(line);
+    const std::string folder = std::filesystem::canonical(gameFolder_).string();
+    EXPECT_EQ(told, std::vector<std::string>{"Cannot save " + folder + "/setup.ini: Permission denied"})
+        << ProgramOutput();
+    const Capture level2 = Captured("level2.bmp");
+    ASSERT_TRUE(level2.ok());
+    EXPECT_EQ(PanelNumber(level2, kLevelX, kLevelY, 2), "02");
+    EXPECT_EQ(testsupport::ReadText(setup), before);
+}
+
 } // namespace
 } // namespace tessary_e2e
