@@ -62,7 +62,7 @@ class KeptFiles : public ::testing::Test {
 TEST_F(KeptFiles, ARewriteInPlaceLeavesTheNewContentWholeOrTheOldOne) {
     Put(file_, "[setup]\nMusic=" + std::string(40, 'Y') + "\nSFX=Y\n", 0666);
     const std::string scores = folder_ / "hiscore.dat";
-    Put(scores, "old scores", 0202); // the player may write it but not read it
+    Put(scores, "old table", 0202); // the player may write it but not read it
     LockFolder();
     EXPECT_EQ("", AsPlayer([&]() -> std::string {
                   const std::string shorter = "[setup]\nMusic=N\nSFX=Y\n";
@@ -81,7 +81,7 @@ TEST_F(KeptFiles, ARewriteInPlaceLeavesTheNewContentWholeOrTheOldOne) {
                   return "";
               }));
     fs::permissions(scores, fs::perms(0644));
-    EXPECT_EQ(ReadText(scores), "old scores");
+    EXPECT_EQ(ReadText(scores), "old table");
 }
 
 // Each player saves a key of its own, in turn longer and shorter, and reads the whole section after
