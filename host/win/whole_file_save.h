@@ -12,8 +12,9 @@
 #include <string>
 
 // The largest such file read or replaced: far above any real one (a settings file holds a few hundred
-// bytes, a hall of fame 5204), small enough that reading it costs nothing noticeable.
-constexpr size_t kHostKeptFileMaxBytes = size_t(16) << 20;
+// bytes, a hall of fame 5204), and small enough that the programs, which read a settings file again at
+// every value (some forty times as the menu starts), stay quick with one that large.
+constexpr size_t kHostKeptFileMaxBytes = size_t(1) << 20;
 
 enum class HostKeptFileRead {
     kRead,       // text holds the whole file
@@ -38,4 +39,4 @@ HOST_API HostKeptFileRead HostReadKeptFile(const std::string& path, size_t limit
 HOST_API BOOL HostSaveWholeFile(LPCSTR path, const void* bytes, size_t size);
 
 // The same for a path of this machine that is already resolved.
-HOST_API bool HostSaveWholeMachineFile(const std::string& path, const void* bytes, size_t size);
+bool HostSaveWholeMachineFile(const std::string& path, const void* bytes, size_t size);

@@ -158,7 +158,7 @@ TEST_F(KeptFiles, AFifoAHugeFileOrADeviceIsToldOnceReadsAsDefaultsAndIsKept) {
     }
     const std::string told = testing::internal::GetCapturedStderr();
     EXPECT_EQ(told, "Ignoring " + fifo + ": not a regular file\nIgnoring " + huge +
-                        ": larger than 16777216 bytes\nIgnoring " + zero + ": not a regular file\n");
+                        ": larger than 1048576 bytes\nIgnoring " + zero + ": not a regular file\n");
     EXPECT_TRUE(fs::is_fifo(fifo));
     EXPECT_EQ(fs::file_size(huge), uintmax_t(2) << 30);
     EXPECT_EQ(fs::read_symlink(zero), "/dev/zero");
