@@ -2,7 +2,7 @@
 
 #include <atomic>
 #include <cerrno>
-#include <climits>
+#include <cstdint>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
