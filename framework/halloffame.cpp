@@ -1,8 +1,7 @@
 #include "framework/halloffame.h"
 
-#include <cstdio>
 #include <cstring>
-#include <memory>
+#include <string>
 #include <vector>
 
 #include "framework/save_failure.h"
@@ -35,13 +34,6 @@ std::vector<unsigned char> Encode(const HallOfFameEntry* entries, int count) {
     }
     return bytes;
 }
-
-struct FileCloser {
-    void operator()(FILE* file) const {
-        if (file) std::fclose(file);
-    }
-};
-using File = std::unique_ptr<FILE, FileCloser>;
 
 } // namespace
 
@@ -77,16 +69,16 @@ int HallOfFame::GetTopScore() const {
 }
 
 int HallOfFame::Read(const char* path) {
-    if (!path) return 0;
-    File file(HostOpenFile(path, "rb"));
-    if (!file) return 0;
-    unsigned char countBytes[kHallOfFameCountBytes];
-    if (std::fread(countBytes, 1, sizeof countBytes, file.get()) != sizeof countBytes) return 0;
-    if (GetLe32(countBytes) != m_nCount) return 0;
-    // Read whole into a new table first: a short file leaves the old table as it was.
-    std::vector<unsigned char> records(size_t(m_nCount) * kHallOfFameRecordBytes);
-    if (std::fread(records.data(), 1, records.size(), file.get()) != records.size()) return 0;
-    const unsigned char* at = records.data();
+    std::string machinePath, file;
+    if (!path || !HostResolvePath(path, machinePath, false) ||
+        HostReadKeptFile(machinePath, kHostKeptFileMaxBytes, file) != HostKeptFileRead::kRead)
+        return 0;
+    const size_t records = size_t(m_nCount) * kHallOfFameRecordBytes;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(file.data());
+    if (file.size() < size_t(kHallOfFameCountBytes) || GetLe32(bytes) != m_nCount) return 0;
+    // A short file leaves the old table as it was.
+    if (file.size() < size_t(kHallOfFameCountBytes) + records) return 0;
+    const unsigned char* at = bytes + kHallOfFameCountBytes;
     for (int i = 0; i < m_nCount; ++i, at += kHallOfFameRecordBytes) {
         std::memcpy(m_pEntries[i].name, at, kHallOfFameNameBytes);
         m_pEntries[i].name[kHallOfFameNameBytes - 1] = '\0';

@@ -39,8 +39,9 @@ class HallOfFame {
     int GetBestScore() const { return GetTopScore(); }
     int GetCount() const { return m_nCount; }
 
-    // Reads the table from path. 0, with the table unchanged, when the file is missing, its count is
-    // not the table size or it is shorter than the table.
+    // Reads the table from path. 0, with the table unchanged, when the file is missing or refused (not
+    // a regular file, or beyond kHostKeptFileMaxBytes: told once), its count is not the table size or it
+    // is shorter than the table.
     int Read(const char* path);
     // Writes the table to path; the old file is replaced only once the new one is complete. 0 when
     // the file cannot be written whole, which is told once per run (ReportSaveFailure).

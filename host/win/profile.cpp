@@ -1,12 +1,9 @@
 #include "host/win/profile.h"
 
 #include <cerrno>
-#include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 #include "host/win/ini_document.h"
@@ -19,21 +16,12 @@ namespace {
 // One profile call at a time in this process, so a read never sees another thread's half-done edit.
 std::mutex g_profileLock;
 
-// The text of the file at a machine path, whatever its size; false when it cannot be opened or read.
-bool ReadProfileText(const std::string& path, std::string& text) {
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return false;
-    std::vector<uint8_t> bytes;
-    bool ok = HostReadWholeFile(file, SIZE_MAX, bytes);
-    std::fclose(file);
-    if (ok) text.assign(bytes.begin(), bytes.end());
-    return ok;
-}
-
-// The document of a program path; a file that is missing or unreadable reads as empty.
+// The document of a program path; a file that is missing, unreadable or refused reads as empty.
 IniDocument LoadForReading(LPCSTR file) {
     std::string path, text;
-    if (file && HostResolvePath(file, path, false) && ReadProfileText(path, text)) return IniDocument(text);
+    if (file && HostResolvePath(file, path, false) &&
+        HostReadKeptFile(path, kHostKeptFileMaxBytes, text) == HostKeptFileRead::kRead)
+        return IniDocument(text);
     return IniDocument();
 }
 
@@ -137,14 +125,10 @@ BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR
         SetLastError(ERROR_PATH_NOT_FOUND);
         return FALSE;
     }
-    // An existing file that cannot be read is left alone: writing would lose its other lines.
-    struct stat info;
-    if (::stat(path.c_str(), &info) == 0) {
-        errno = 0;
-        if (!ReadProfileText(path, text)) {
-            HostSetLastErrorFromErrno(errno != 0 ? errno : EACCES);
-            return FALSE;
-        }
+    // An existing file that cannot be read, or is refused, is left alone: writing would lose its lines.
+    if (HostReadKeptFile(path, kHostKeptFileMaxBytes, text) != HostKeptFileRead::kRead && errno != ENOENT) {
+        HostSetLastErrorFromErrno(errno);
+        return FALSE;
     }
     IniDocument document(text);
     bool changed = true;

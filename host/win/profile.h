@@ -1,7 +1,9 @@
 // INI profiles with the platform's rules. The file path goes through HostResolvePath (".\setup.ini",
 // "..\options.ini", any case); a bare name means the current folder. Section and key names ignore case;
 // values are read with the spaces around them (and one pair of enclosing quotes) removed. Every call
-// re-reads the file, so two programs sharing one file see each other's writes.
+// re-reads the file, so two programs sharing one file see each other's writes. A file that is not a
+// regular file or is beyond kHostKeptFileMaxBytes (host/win/whole_file_save.h) is told once, reads as
+// missing and is never rewritten.
 #pragma once
 
 #include "host/base/export.h"
@@ -24,6 +26,6 @@ HOST_API UINT GetPrivateProfileIntA(LPCSTR section, LPCSTR key, int defaultValue
 // every other line. value NULL deletes the key; key NULL deletes the whole section. The file is replaced
 // in one step (a new file written beside it, then renamed), so a crash never leaves a half-written
 // file. FALSE when section or file is NULL, a name cannot be stored (line breaks, ']' in a section, '='
-// in a key), the folder does not exist or the file cannot be written.
+// in a key), the folder does not exist, the file cannot be read whole or cannot be written.
 HOST_API BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file);
 #define WritePrivateProfileString WritePrivateProfileStringA

@@ -1,7 +1,6 @@
 // Level files on the tile grid: saving every layer, and loading a file only after it has been checked
 // whole against the grid, so a malformed or foreign file changes nothing.
-#include <cstdio>
-#include <memory>
+#include <string>
 #include <vector>
 
 #include "framework/save_failure.h"
@@ -9,15 +8,6 @@
 #include "host/win/paths.h"
 #include "host/win/whole_file_save.h"
 #include "tessary/model/tile_grid.h"
-
-namespace {
-
-struct FileCloser {
-    void operator()(FILE* file) const { std::fclose(file); }
-};
-using FilePtr = std::unique_ptr<FILE, FileCloser>;
-
-} // namespace
 
 LevelFileData TileGrid::ToLevelFile() const {
     LevelFileData level;
@@ -112,17 +102,21 @@ int TileGrid::LoadLevelData(const uint8_t* data, size_t size) {
 }
 
 int TileGrid::LoadLevel(const char* path) {
-    FilePtr file(path ? HostOpenFile(path, "rb") : nullptr);
-    if (!file) {
+    std::string machinePath, file;
+    if (!path || !HostResolvePath(path, machinePath, false)) {
         levelError = std::string("can't open the level file ") + (path ? path : "");
         return 0;
     }
-    std::vector<uint8_t> bytes;
-    if (!HostReadWholeFile(file.get(), kLevelFileMaxBytes, bytes)) {
+    HostKeptFileRead read = HostReadKeptFile(machinePath, kLevelFileMaxBytes, file);
+    if (read == HostKeptFileRead::kUnreadable) {
+        levelError = std::string("can't open the level file ") + path;
+        return 0;
+    }
+    if (read == HostKeptFileRead::kRefused) {
         levelError = std::string("can't read the level file ") + path + " (unreadable or too large)";
         return 0;
     }
-    if (!LoadLevelData(bytes.data(), bytes.size())) {
+    if (!LoadLevelData(reinterpret_cast<const uint8_t*>(file.data()), file.size())) {
         levelError = std::string(path) + ": " + levelError;
         return 0;
     }

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 #include "framework/halloffame.h"
@@ -189,6 +190,25 @@ TEST_F(HallOfFameTest, NamesWithoutTerminatorAreCutOnRead) {
     WriteBytes(path, image);
     ASSERT_EQ(table_.Read(path.c_str()), 1);
     EXPECT_EQ(std::strlen(table_.GetEntries()[0].name), 255u);
+}
+
+// A FIFO or a huge file in the table's place: read as empty without waiting, told, and kept.
+TEST_F(HallOfFameTest, AFifoOrAHugeFileIsNotReadNorReplaced) {
+    Fill({50});
+    const std::string fifo = folder_ / "fifo.dat", huge = folder_ / "huge.dat";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
+    WriteBytes(huge, FileImage(20, std::vector<std::pair<std::string, int32_t>>(20, {"x", 9})));
+    std::filesystem::resize_file(huge, uintmax_t(1) << 31);
+    testing::internal::CaptureStderr();
+    for (const std::string& path : {fifo, huge}) {
+        EXPECT_EQ(table_.Read(path.c_str()), 0) << path;
+        EXPECT_EQ(table_.Write(path.c_str()), 0) << path;
+    }
+    const std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_NE(told.find("Ignoring " + fifo + ": not a regular file\n"), std::string::npos) << told;
+    EXPECT_EQ(table_.GetTopScore(), 50);
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+    EXPECT_EQ(std::filesystem::file_size(huge), uintmax_t(1) << 31);
 }
 
 // A write that fails part-way keeps the old file: the host's whole-file save, tested with the profiles.

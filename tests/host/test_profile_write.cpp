@@ -2,27 +2,21 @@
 // line ends, and writing in one step.
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <cstring>
 #include <filesystem>
 #include <string>
-#include <functional>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "host/win/last_error.h"
 #include "host/win/profile.h"
+#include "player_process.h"
 #include "win_test_folder.h"
 
 namespace {
 
+using wintest::FileSizeLimit;
 using wintest::ReadText;
 using wintest::TempFolder;
 using wintest::WriteText;
-
-constexpr uid_t kNobody = 65534;
 
 class ProfileWrite : public ::testing::Test {
   protected:
@@ -134,53 +128,6 @@ TEST_F(ProfileWrite, MissingFolderFails) {
     EXPECT_FALSE(WritePrivateProfileStringA("setup", "music", "Y", nested.c_str()));
 }
 
-// A file that cannot grow past limit bytes while it lives (writes beyond it fail with EFBIG).
-class FileSizeLimit {
-  public:
-    explicit FileSizeLimit(rlim_t limit) {
-        ::getrlimit(RLIMIT_FSIZE, &old_);
-        oldSignal_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit cut = old_;
-        cut.rlim_cur = limit;
-        ::setrlimit(RLIMIT_FSIZE, &cut);
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, oldSignal_);
-    }
-
-  private:
-    rlimit old_{};
-    void (*oldSignal_)(int) = nullptr;
-};
-
-// Runs check as a user who may not write a folder that only its owner may write: this user when it is not
-// root, else a child process that becomes nobody (root writes every folder). check returns what went
-// wrong, or "" when nothing did.
-std::string AsUserWhoCannotWriteTheFolder(const std::function<std::string()>& check) {
-    if (::geteuid() != 0) return check();
-    int fds[2];
-    if (::pipe(fds) != 0) return "no pipe";
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(fds[0]);
-        const std::string wrong =
-            ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0 ? check() : "cannot become nobody";
-        const ssize_t wrote = ::write(fds[1], wrong.data(), wrong.size());
-        ::_exit(wrote == ssize_t(wrong.size()) ? 0 : 1);
-    }
-    ::close(fds[1]);
-    std::string wrong;
-    char chunk[256];
-    for (ssize_t got; (got = ::read(fds[0], chunk, sizeof chunk)) > 0;)
-        wrong.append(chunk, size_t(got));
-    ::close(fds[0]);
-    int status = 0;
-    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return "the check's process failed";
-    return wrong;
-}
-
 TEST_F(ProfileWrite, FailuresLeaveTheirReasonAndTheOldFile) {
     std::filesystem::create_directory(file_);
     EXPECT_FALSE(Write("setup", "Music", "N"));
@@ -210,7 +157,7 @@ TEST_F(ProfileWrite, FailuresLeaveTheirReasonAndTheOldFile) {
                                  std::filesystem::perm_options::add);
     std::filesystem::permissions(file_, std::filesystem::perms::others_write,
                                  std::filesystem::perm_options::add);
-    EXPECT_EQ("", AsUserWhoCannotWriteTheFolder([&]() -> std::string {
+    EXPECT_EQ("", wintest::AsPlayer([&]() -> std::string {
                   if (WritePrivateProfileStringA("setup", "Music", "N", (folder_ / "new.ini").c_str()))
                       return "a new file was made";
                   if (HostLastErrorText() != "Permission denied") return "new file: " + HostLastErrorText();

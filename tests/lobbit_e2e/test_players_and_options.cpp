@@ -2,8 +2,6 @@
 // current player chosen by a click, and a player's record typed into the player editor.
 #include "menu_fixture.h"
 
-#include <sstream>
-
 namespace lobbit_e2e {
 namespace {
 
@@ -86,10 +84,7 @@ TEST_F(OptionsTest, SavesThatCannotBeWrittenAreToldOnceEachAndTheMenuGoesOn) {
     script += "80 capture title.bmp\n" + Click(85, kExit);
     ASSERT_EQ(RunMenu(script, 150, {"Tessary"}), 0) << ProgramOutput();
 
-    std::vector<std::string> told;
-    std::istringstream output(ProgramOutput());
-    for (std::string line; std::getline(output, line);)
-        if (line.rfind("Cannot save ", 0) == 0) told.push_back(line);
+    const std::vector<std::string> told = testsupport::LinesStartingWith(ProgramOutput(), "Cannot save ");
     const std::string folder = std::filesystem::canonical(menuFolder_).string();
     EXPECT_EQ(told,
               (std::vector<std::string>{"Cannot save " + folder + "/options.ini: Is a directory",
@@ -102,6 +97,23 @@ TEST_F(OptionsTest, SavesThatCannotBeWrittenAreToldOnceEachAndTheMenuGoesOn) {
     EXPECT_TRUE(Same565(title.At(238 + 1, 420 + 5), colours::kHighlightFont)); // player 3 (index 2)
     EXPECT_TRUE(std::filesystem::is_directory(options));
     EXPECT_TRUE(std::filesystem::is_empty(scores));
+}
+
+// A read-only options.ini (no one may write it) with each switch the only save of its run: each is told.
+TEST_F(OptionsTest, EachSwitchThatCannotBeSavedIsTold) {
+    AddGame("Tessary");
+    const std::filesystem::path options = menuFolder_ / "options.ini";
+    const std::string before = "[setup]\nMusic=Y\nSFX=Y\n";
+    testsupport::WriteText(options, before);
+    std::filesystem::permissions(options, std::filesystem::perms(0444));
+    const std::string folder = std::filesystem::canonical(menuFolder_).string();
+    for (Point button : {kSfx, kMusic}) {
+        ASSERT_EQ(RunMenu(Click(10, button) + Click(20, kExit), 50, {"Tessary"}), 0) << ProgramOutput();
+        const std::vector<std::string> told = testsupport::LinesStartingWith(ProgramOutput(), "Cannot save ");
+        EXPECT_EQ(told, std::vector<std::string>{"Cannot save " + folder + "/options.ini: Permission denied"})
+            << button.x;
+    }
+    EXPECT_EQ(testsupport::ReadText(options), before);
 }
 
 } // namespace

@@ -14,6 +14,8 @@ std::vector<uint8_t> ReadBytes(const std::string& path);
 std::string ReadText(const std::string& path);
 // The file's lines without their line ends; empty when it cannot be read.
 std::vector<std::string> ReadLines(const std::string& path);
+// The lines of text that begin with prefix, as a program's "Cannot save " lines among its output.
+std::vector<std::string> LinesStartingWith(const std::string& text, const std::string& prefix);
 
 // Waits (up to half a minute, never expected) for a file another process writes, then returns its text;
 // empty when it never comes.

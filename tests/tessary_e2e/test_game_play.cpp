@@ -2,8 +2,6 @@
 // scored, the hall of fame and the solved level are written, level 2 comes; and running out of time.
 #include "game_fixture.h"
 
-#include <sstream>
-
 namespace tessary_e2e {
 namespace {
 
@@ -110,10 +108,7 @@ TEST_F(GamePlayE2E, AHallOfFameThatCannotBeWrittenIsToldAndPlayGoesOn) {
     // Level 1 solved enters the hall of fame.
     ASSERT_EQ(RunGame(NewGameAndMagnet() + "1400 capture level2.bmp\n", 1450), 0) << ProgramOutput();
 
-    std::vector<std::string> told;
-    std::istringstream output(ProgramOutput());
-    for (std::string line; std::getline(output, line);)
-        if (line.rfind("Cannot save ", 0) == 0) told.push_back(line);
+    const std::vector<std::string> told = testsupport::LinesStartingWith(ProgramOutput(), "Cannot save ");
     const std::string folder = std::filesystem::canonical(gameFolder_).string();
     EXPECT_EQ(told, std::vector<std::string>{"Cannot save " + folder + "/hiscore.dat: Is a directory"})
         << ProgramOutput();
@@ -124,6 +119,23 @@ TEST_F(GamePlayE2E, AHallOfFameThatCannotBeWrittenIsToldAndPlayGoesOn) {
     const std::string setup = testsupport::ReadText(gameFolder_ / "setup.ini");
     EXPECT_NE(setup.find("solved=2"), std::string::npos) << setup;
     EXPECT_TRUE(std::filesystem::is_empty(gameFolder_ / "hiscore.dat"));
+}
+
+// A read-only setup.ini (no one may write it): the solved level's save is told and play goes on.
+TEST_F(GamePlayE2E, ASolvedLevelThatCannotBeSavedIsToldAndPlayGoesOn) {
+    const std::filesystem::path setup = gameFolder_ / "setup.ini";
+    const std::string before = testsupport::ReadText(setup);
+    std::filesystem::permissions(setup, std::filesystem::perms(0444));
+    ASSERT_EQ(RunGame(NewGameAndMagnet() + "1400 capture level2.bmp\n", 1450), 0) << ProgramOutput();
+
+    const std::vector<std::string> told = testsupport::LinesStartingWith(ProgramOutput(), "Cannot save ");
+    const std::string folder = std::filesystem::canonical(gameFolder_).string();
+    EXPECT_EQ(told, std::vector<std::string>{"Cannot save " + folder + "/setup.ini: Permission denied"})
+        << ProgramOutput();
+    const Capture level2 = Captured("level2.bmp");
+    ASSERT_TRUE(level2.ok());
+    EXPECT_EQ(PanelNumber(level2, kLevelX, kLevelY, 2), "02");
+    EXPECT_EQ(testsupport::ReadText(setup), before);
 }
 
 } // namespace
