@@ -1,4 +1,4 @@
-// The sdl backend: one SDL window shows the program's main window. The 16-bit picture goes into a 5-6-5
+// The sdl backend: one SDL window shows the program's main window. The 16-bit picture goes into a
 // streaming texture (only the rows that changed are uploaded) and is drawn to fill the window (or the
 // screen) with its proportions kept, sharp: nearest-neighbour by a whole factor where that fills it,
 // otherwise nearest-neighbour up to the largest whole factor into a texture of its own and from there
@@ -136,23 +136,40 @@ void DestroyScreen() {
     std::_Exit(1);
 }
 
-void EnsureTexture(int width, int height) {
-    if (g_screen.texture && g_screen.textureWidth == width && g_screen.textureHeight == height) return;
+// Copies rows of 5-6-5 pixels into the texture's band, converted to its format.
+void UploadRows(const SDL_Rect& band, const uint16_t* rows) {
+    void* pixels = nullptr;
+    int pitch = 0;
+    Uint32 format = 0;
+    if (SDL_QueryTexture(g_screen.texture, &format, nullptr, nullptr, nullptr) != 0 ||
+        SDL_LockTexture(g_screen.texture, &band, &pixels, &pitch) != 0)
+        return;
+    SDL_ConvertPixels(band.w, band.h, SDL_PIXELFORMAT_RGB565, rows, band.w * 2, format, pixels, pitch);
+    SDL_UnlockTexture(g_screen.texture);
+}
+
+// Makes the texture for a width x height picture unless it has that size; true when it was made. It has
+// the window's pixel format: the 5-6-5 picture is converted once as it is uploaded, and the scaling
+// copies pixels of one format (several times faster in software than converting while scaling).
+bool EnsureTexture(int width, int height) {
+    if (g_screen.texture && g_screen.textureWidth == width && g_screen.textureHeight == height) return false;
     if (g_screen.texture) SDL_DestroyTexture(g_screen.texture);
-    g_screen.texture = SDL_CreateTexture(g_screen.renderer, SDL_PIXELFORMAT_RGB565,
-                                         SDL_TEXTUREACCESS_STREAMING, width, height);
+    Uint32 format = SDL_GetWindowPixelFormat(g_screen.window);
+    if (format == SDL_PIXELFORMAT_UNKNOWN) format = SDL_PIXELFORMAT_RGB888;
+    g_screen.texture =
+        SDL_CreateTexture(g_screen.renderer, format, SDL_TEXTUREACCESS_STREAMING, width, height);
     if (!g_screen.texture) FailWindow("texture");
     g_screen.textureWidth = width;
     g_screen.textureHeight = height;
     g_screen.uploaded.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
     g_screen.pictureWidth = width;
     g_screen.pictureHeight = height;
-    SDL_Rect all{0, 0, width, height};
-    SDL_UpdateTexture(g_screen.texture, &all, g_screen.uploaded.data(), width * 2);
+    UploadRows(SDL_Rect{0, 0, width, height}, g_screen.uploaded.data());
+    return true;
 }
 
-// Uploads the band of rows that differ from what the texture holds.
-void Upload(const HostShownPicture& picture) {
+// Uploads the band of rows that differ from what the texture holds; false when none did.
+bool Upload(const HostShownPicture& picture) {
     size_t width = static_cast<size_t>(picture.width);
     int first = -1, last = -1;
     for (int y = 0; y < picture.height; ++y) {
@@ -162,12 +179,12 @@ void Upload(const HostShownPicture& picture) {
             last = y;
         }
     }
-    if (first < 0) return;
+    if (first < 0) return false;
     size_t offset = static_cast<size_t>(first) * width;
     size_t count = static_cast<size_t>(last - first + 1) * width;
     std::memcpy(g_screen.uploaded.data() + offset, picture.pixels.data() + offset, count * 2);
-    SDL_Rect band{0, first, picture.width, last - first + 1};
-    SDL_UpdateTexture(g_screen.texture, &band, picture.pixels.data() + offset, picture.width * 2);
+    UploadRows(SDL_Rect{0, first, picture.width, last - first + 1}, picture.pixels.data() + offset);
+    return true;
 }
 
 bool Init(std::string& error) {
@@ -235,9 +252,10 @@ void MainWindowTitle(const char* title) {
 
 void Present(const HostShownPicture& picture) {
     if (!g_screen.renderer || picture.width <= 0 || picture.height <= 0) return;
-    EnsureTexture(picture.width, picture.height);
-    Upload(picture);
-    Redraw();
+    bool made = EnsureTexture(picture.width, picture.height);
+    // The window keeps what was drawn (the server asks for it again when it was covered, or resized): an
+    // unchanged picture is not scaled and sent again.
+    if (Upload(picture) || made) Redraw();
 }
 
 // Asks for the desktop's full screen, or for the window as it was before. Whether the request is granted
