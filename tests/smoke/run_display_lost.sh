@@ -178,16 +178,15 @@ if [ "$runs" = --at-start ]; then
     starts="${3:-40}" lostCount=0
     for n in $(seq 0 $((starts - 1))); do
         delay="$(printf '0.%03d' $((n * 150 / (starts - 1))))"
-        signal=KILL
-        [ $((n % 2)) -eq 0 ] && signal=TERM
         if [ $((n % 2)) -eq 0 ]; then
-            at_start lobbit "$work/package" "$delay" "$signal" || failures=$((failures + 1))
+            at_start lobbit "$work/package" "$delay" TERM
         else
-            at_start tessary "$work/package/Tessary" "$delay" "$signal" || failures=$((failures + 1))
-        fi
+            at_start tessary "$work/package/Tessary" "$delay" KILL
+        fi || failures=$((failures + 1))
         end_run
     done
     [ "$failures" -eq 0 ] || { echo "$failures of $starts starts went wrong"; exit 1; }
+    [ "$lostCount" -gt 0 ] || { echo "no start got as far as its display: nothing was lost under a program"; exit 1; }
     echo "display lost at start: all $starts starts ended with exit code 1 and one line" \
         "($lostCount 'Display lost', the others 'No display available')"
     exit 0
