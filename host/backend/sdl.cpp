@@ -263,6 +263,7 @@ void Present(const HostShownPicture& picture) {
 // window, its size is asked for again: with no window manager to restore it, SDL would go on believing
 // in the full screen's size, and a window that was made full screen would stay as large.
 void SetFullScreen(bool on) {
+    bool leaving = g_screen.fullScreen && !on;
     if (g_screen.window && on && !g_screen.fullScreen) {
         g_screen.windowedWidth = g_screen.shownWidth;
         g_screen.windowedHeight = g_screen.shownHeight;
@@ -270,7 +271,7 @@ void SetFullScreen(bool on) {
     g_screen.fullScreen = on;
     if (!g_screen.window) return;
     SDL_SetWindowFullscreen(g_screen.window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    if (!on) SDL_SetWindowSize(g_screen.window, g_screen.windowedWidth, g_screen.windowedHeight);
+    if (leaving) SDL_SetWindowSize(g_screen.window, g_screen.windowedWidth, g_screen.windowedHeight);
 }
 
 // The window's size on the screen changed (or may have): the picture and the pointer follow it.
