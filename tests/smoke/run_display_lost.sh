@@ -55,14 +55,13 @@ start_server() {
 }
 
 # start_program NAME FOLDER [gone|full]: starts FOLDER's program NAME, stderr into $work/err, or with "gone"
-# or "full" into a pipe read by fd 4; with "full" the pipe is filled up and never read.
+# or "full" into a pipe whose reading end is fd 4.
 start_program() {
     : >"$work/err"
     if [ -n "${3:-}" ]; then
         rm -f "$work/pipe" && mkfifo "$work/pipe"
         (cd "$2" && exec "./$1") >"$work/out" 2>"$work/pipe" &
         exec 4<"$work/pipe"
-        [ "$3" = full ] && dd if=/dev/zero of="$work/pipe" bs=4096 oflag=nonblock 2>/dev/null
     else
         (cd "$2" && exec "./$1") >"$work/out" 2>"$work/err" &
     fi
@@ -104,6 +103,7 @@ run_once() {
         sleep 0.1
     done
     if [ "$shown" != "$size" ]; then
+        [ -n "$stderr" ] && timeout 1 cat <&4 >"$work/err" # what the program said, once it ended
         echo "$label: no ${size} window was shown on $DISPLAY${window:+ (it is $shown)}"
         sed 's/^/    /' "$work/err" "$work/server"
         grep -q '^No display available' "$work/err" && return 2
@@ -111,6 +111,7 @@ run_once() {
     fi
     sleep 0.5 # a few frames drawn
     [ "$stderr" = gone ] && exec 4<&-
+    [ "$stderr" = full ] && dd if=/dev/zero of="$work/pipe" bs=4096 oflag=nonblock 2>/dev/null
     kill -"$signal" "$server"
     wait "$server" 2>/dev/null
     server=""
