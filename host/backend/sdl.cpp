@@ -1,9 +1,14 @@
-// The sdl backend: one SDL window shows the program's main window. The 16-bit picture goes into a 5-6-5
+// The sdl backend: one SDL window shows the program's main window. The 16-bit picture goes into a
 // streaming texture (only the rows that changed are uploaded) and is drawn to fill the window (or the
 // screen) with its proportions kept, sharp: nearest-neighbour by a whole factor where that fills it,
 // otherwise nearest-neighbour up to the largest whole factor into a texture of its own and from there
 // linearly to the final size (picture_fit.h holds the arithmetic). Pointer positions are mapped back
-// through the same scaling into the picture's (= the main window's client) coordinates.
+// through the same scaling into the picture's (= the main window's client) coordinates. Both follow the
+// size the window has on the screen, which on X is the server's report, not SDL's.
+//
+// The renderer is SDL's software one, drawing into the window's own framebuffer: a 2D picture needs no
+// GL driver, and a GL driver does not survive an X server that goes away while it starts (it reads
+// through the missing replies), where Xlib ends the program cleanly (x11_connection.h).
 #include <SDL.h>
 
 #include <algorithm>
@@ -35,6 +40,11 @@ struct SdlScreen {
     int textureHeight = 0;
     std::vector<uint16_t> uploaded; // what the texture holds, to find the rows that changed
     bool fullScreen = false;
+    bool sizeFromX11 = false; // the window's size comes from the X server's reports
+    int shownWidth = 800;     // the window's size on the screen
+    int shownHeight = 600;
+    int windowedWidth = 800; // the size it goes back to when full screen ends
+    int windowedHeight = 600;
     bool cursorVisible = true;
     bool swallowReturnUp = false; // the Return of Alt+Enter is the backend's, not the program's
     // Releases of keys and buttons pressed in the backend's own dialogs belong to those dialogs.
@@ -44,28 +54,18 @@ struct SdlScreen {
 
 SdlScreen g_screen; // used from the message thread only
 
-// Where the picture lands in the renderer's output.
+// Where the picture lands in the window as it is on the screen. The software renderer's output is the
+// window's framebuffer, one pixel per window point, from the window's top-left corner; it may be larger
+// than the window while SDL believes in a size the window did not get.
 HostPictureFit PictureFit() {
-    int outputWidth = 0, outputHeight = 0;
-    SDL_GetRendererOutputSize(g_screen.renderer, &outputWidth, &outputHeight);
-    return HostFitPicture(g_screen.pictureWidth, g_screen.pictureHeight, outputWidth, outputHeight);
-}
-
-// Output pixels per window point, across and down (above 1 on screens with more pixels than points).
-void WindowToOutputScale(double* x, double* y) {
-    int windowWidth = 1, windowHeight = 1, outputWidth = 1, outputHeight = 1;
-    SDL_GetWindowSize(g_screen.window, &windowWidth, &windowHeight);
-    SDL_GetRendererOutputSize(g_screen.renderer, &outputWidth, &outputHeight);
-    *x = static_cast<double>(std::max(outputWidth, 1)) / std::max(windowWidth, 1);
-    *y = static_cast<double>(std::max(outputHeight, 1)) / std::max(windowHeight, 1);
+    return HostFitPicture(g_screen.pictureWidth, g_screen.pictureHeight, g_screen.shownWidth,
+                          g_screen.shownHeight);
 }
 
 // Window point (SDL's mouse coordinates) to picture point, clamped into the picture.
 SDL_Point WindowToPicture(int x, int y) {
     if (!g_screen.renderer) return SDL_Point{x, y};
-    double scaleX = 1, scaleY = 1;
-    WindowToOutputScale(&scaleX, &scaleY);
-    HostPixelPoint at = HostOutputToPicture(PictureFit(), x * scaleX, y * scaleY);
+    HostPixelPoint at = HostOutputToPicture(PictureFit(), x, y);
     return SDL_Point{at.x, at.y};
 }
 
@@ -136,23 +136,40 @@ void DestroyScreen() {
     std::_Exit(1);
 }
 
-void EnsureTexture(int width, int height) {
-    if (g_screen.texture && g_screen.textureWidth == width && g_screen.textureHeight == height) return;
+// Copies rows of 5-6-5 pixels into the texture's band, converted to its format.
+void UploadRows(const SDL_Rect& band, const uint16_t* rows) {
+    void* pixels = nullptr;
+    int pitch = 0;
+    Uint32 format = 0;
+    if (SDL_QueryTexture(g_screen.texture, &format, nullptr, nullptr, nullptr) != 0 ||
+        SDL_LockTexture(g_screen.texture, &band, &pixels, &pitch) != 0)
+        return;
+    SDL_ConvertPixels(band.w, band.h, SDL_PIXELFORMAT_RGB565, rows, band.w * 2, format, pixels, pitch);
+    SDL_UnlockTexture(g_screen.texture);
+}
+
+// Makes the texture for a width x height picture unless it has that size; true when it was made. It has
+// the window's pixel format: the 5-6-5 picture is converted once as it is uploaded, and the scaling
+// copies pixels of one format (several times faster in software than converting while scaling).
+bool EnsureTexture(int width, int height) {
+    if (g_screen.texture && g_screen.textureWidth == width && g_screen.textureHeight == height) return false;
     if (g_screen.texture) SDL_DestroyTexture(g_screen.texture);
-    g_screen.texture = SDL_CreateTexture(g_screen.renderer, SDL_PIXELFORMAT_RGB565,
-                                         SDL_TEXTUREACCESS_STREAMING, width, height);
+    Uint32 format = SDL_GetWindowPixelFormat(g_screen.window);
+    if (format == SDL_PIXELFORMAT_UNKNOWN) format = SDL_PIXELFORMAT_RGB888;
+    g_screen.texture =
+        SDL_CreateTexture(g_screen.renderer, format, SDL_TEXTUREACCESS_STREAMING, width, height);
     if (!g_screen.texture) FailWindow("texture");
     g_screen.textureWidth = width;
     g_screen.textureHeight = height;
     g_screen.uploaded.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
     g_screen.pictureWidth = width;
     g_screen.pictureHeight = height;
-    SDL_Rect all{0, 0, width, height};
-    SDL_UpdateTexture(g_screen.texture, &all, g_screen.uploaded.data(), width * 2);
+    UploadRows(SDL_Rect{0, 0, width, height}, g_screen.uploaded.data());
+    return true;
 }
 
-// Uploads the band of rows that differ from what the texture holds.
-void Upload(const HostShownPicture& picture) {
+// Uploads the band of rows that differ from what the texture holds; false when none did.
+bool Upload(const HostShownPicture& picture) {
     size_t width = static_cast<size_t>(picture.width);
     int first = -1, last = -1;
     for (int y = 0; y < picture.height; ++y) {
@@ -162,21 +179,25 @@ void Upload(const HostShownPicture& picture) {
             last = y;
         }
     }
-    if (first < 0) return;
+    if (first < 0) return false;
     size_t offset = static_cast<size_t>(first) * width;
     size_t count = static_cast<size_t>(last - first + 1) * width;
     std::memcpy(g_screen.uploaded.data() + offset, picture.pixels.data() + offset, count * 2);
-    SDL_Rect band{0, first, picture.width, last - first + 1};
-    SDL_UpdateTexture(g_screen.texture, &band, picture.pixels.data() + offset, picture.width * 2);
+    UploadRows(SDL_Rect{0, first, picture.width, last - first + 1}, picture.pixels.data() + offset);
+    return true;
 }
 
 bool Init(std::string& error) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0"); // the window's framebuffer without GL
     // Ask only for the display the session names (an X display, else the console's own), so that a missing
     // display is reported as such instead of SDL falling back to drawing into memory nobody sees.
     bool chosen = std::getenv("SDL_VIDEODRIVER") != nullptr;
     const char* x11 = std::getenv("DISPLAY");
+    // From the first request to the X server on, a display that goes away ends the program with one line,
+    // not through Xlib's exit() or a signal; before the display opens, SDL_Init fails below instead.
+    if (x11) HostEndProcessWhenX11Lost(x11);
     bool wayland = std::getenv("WAYLAND_DISPLAY") != nullptr;
     bool noSession = !x11 && !wayland;
     if (!chosen && !wayland) SDL_SetHint(SDL_HINT_VIDEODRIVER, x11 ? "x11" : "KMSDRM");
@@ -196,9 +217,9 @@ bool Init(std::string& error) {
         error = "No display available (" + reason + "): set HOST_BACKEND=headless to run without a window.";
         return false;
     }
-    // A display that goes away later ends the program here, not through Xlib's exit().
     const char* driver = SDL_GetCurrentVideoDriver();
-    if (driver && std::strcmp(driver, "x11") == 0) HostEndProcessWhenX11Lost(x11);
+    g_screen.sizeFromX11 = driver && std::strcmp(driver, "x11") == 0;
+    if (g_screen.sizeFromX11) SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE); // the server's size reports
     SDL_StartTextInput();
     return true;
 }
@@ -216,10 +237,10 @@ void MainWindowShown(int width, int height, const char* title) {
     g_screen.window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                        g_screen.pictureWidth, g_screen.pictureHeight, flags);
     if (!g_screen.window) FailWindow("window");
-    g_screen.renderer =
-        SDL_CreateRenderer(g_screen.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!g_screen.renderer)
-        g_screen.renderer = SDL_CreateRenderer(g_screen.window, -1, SDL_RENDERER_SOFTWARE);
+    SDL_GetWindowSize(g_screen.window, &g_screen.shownWidth, &g_screen.shownHeight); // the size it was made
+    g_screen.windowedWidth = g_screen.pictureWidth;
+    g_screen.windowedHeight = g_screen.pictureHeight;
+    g_screen.renderer = SDL_CreateRenderer(g_screen.window, -1, SDL_RENDERER_SOFTWARE);
     if (!g_screen.renderer) FailWindow("renderer");
     SDL_ShowCursor(g_screen.cursorVisible ? SDL_ENABLE : SDL_DISABLE);
     Redraw();
@@ -231,14 +252,33 @@ void MainWindowTitle(const char* title) {
 
 void Present(const HostShownPicture& picture) {
     if (!g_screen.renderer || picture.width <= 0 || picture.height <= 0) return;
-    EnsureTexture(picture.width, picture.height);
-    Upload(picture);
-    Redraw();
+    bool made = EnsureTexture(picture.width, picture.height);
+    // The window keeps what was drawn (the server asks for it again when it was covered, or resized): an
+    // unchanged picture is not scaled and sent again.
+    if (Upload(picture) || made) Redraw();
 }
 
+// Asks for the desktop's full screen, or for the window as it was before. Whether the request is granted
+// (no window manager grants it) only the window's size reports tell; the drawing follows them. Back in a
+// window, its size is asked for again: with no window manager to restore it, SDL would go on believing
+// in the full screen's size, and a window that was made full screen would stay as large.
 void SetFullScreen(bool on) {
+    bool leaving = g_screen.fullScreen && !on;
+    if (g_screen.window && on && !g_screen.fullScreen) {
+        g_screen.windowedWidth = g_screen.shownWidth;
+        g_screen.windowedHeight = g_screen.shownHeight;
+    }
     g_screen.fullScreen = on;
-    if (g_screen.window) SDL_SetWindowFullscreen(g_screen.window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (!g_screen.window) return;
+    SDL_SetWindowFullscreen(g_screen.window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (leaving) SDL_SetWindowSize(g_screen.window, g_screen.windowedWidth, g_screen.windowedHeight);
+}
+
+// The window's size on the screen changed (or may have): the picture and the pointer follow it.
+void WindowSized(int width, int height) {
+    g_screen.shownWidth = std::max(width, 1);
+    g_screen.shownHeight = std::max(height, 1);
+    Redraw();
 }
 
 void ShowPointer(bool visible) {
@@ -248,10 +288,8 @@ void ShowPointer(bool visible) {
 
 void WarpMouse(int x, int y) {
     if (!g_screen.window || !g_screen.renderer) return;
-    double scaleX = 1, scaleY = 1;
-    WindowToOutputScale(&scaleX, &scaleY);
     HostPixelPoint at = HostPictureToOutput(PictureFit(), x, y);
-    SDL_WarpMouseInWindow(g_screen.window, static_cast<int>(at.x / scaleX), static_cast<int>(at.y / scaleY));
+    SDL_WarpMouseInWindow(g_screen.window, at.x, at.y);
 }
 
 // Echoed to the standard error first, so that a box on a machine without a screen is not lost.
@@ -313,8 +351,14 @@ void WindowEvent(const SDL_WindowEvent& event) {
     case SDL_WINDOWEVENT_FOCUS_GAINED: HostWindowUp().focus(true); break;
     case SDL_WINDOWEVENT_FOCUS_LOST: HostWindowUp().focus(false); break;
     case SDL_WINDOWEVENT_CLOSE: HostWindowUp().close(); break;
-    case SDL_WINDOWEVENT_EXPOSED:
-    case SDL_WINDOWEVENT_SIZE_CHANGED: Redraw(); break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        // On X, SDL tells the size it asked for; the server's own report (SDL_SYSWMEVENT) counts there.
+        if (g_screen.sizeFromX11)
+            Redraw(); // the framebuffer was remade
+        else
+            WindowSized(event.data1, event.data2);
+        break;
+    case SDL_WINDOWEVENT_EXPOSED: Redraw(); break;
     default: break;
     }
 }
@@ -358,6 +402,12 @@ void HandleEvent(const SDL_Event& event, bool& closeAsked) {
     }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: MouseButton(event.button); break;
+    case SDL_SYSWMEVENT: {
+        int width = 0, height = 0;
+        if (event.syswm.msg && HostX11WindowSizeReport(*event.syswm.msg, g_screen.window, &width, &height))
+            WindowSized(width, height);
+        break;
+    }
     default: break;
     }
 }

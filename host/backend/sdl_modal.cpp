@@ -113,6 +113,7 @@ class ModalSession {
             HostSdlHandleEvent(event);
             Send(HostModalEvent::Kind::Changed);
             break;
+        case SDL_SYSWMEVENT: HostSdlHandleEvent(event); break; // the window's size on the screen
         case SDL_KEYDOWN: OnKeyDown(event); break;
         case SDL_KEYUP: OnKeyUp(event); break;
         case SDL_TEXTINPUT: {

@@ -1,6 +1,8 @@
 #!/bin/bash
-# Runs sdl_smoke on a virtual X server: waits for its window, reads the window back with xwd and checks its
-# pixels, then clicks at (123, 456) with xdotool and checks that the program got that click.
+# Runs sdl_smoke on a virtual X server with no window manager: waits for its window, reads the window back
+# with xwd and checks its pixels; then asks for full screen with Alt+Enter, which nothing grants, and checks
+# that the window still shows the same picture and takes a click at (123, 456) there; then Alt+Enter back
+# and the same again with a click at (600, 100).
 # Usage: run_sdl_smoke.sh SDL_SMOKE PYTHON CHECKER
 set -euo pipefail
 
@@ -27,13 +29,27 @@ done
 
 window="$(xdotool search --name '^Smoke$' | head -n 1)"
 [ -n "$window" ] || { echo "no window titled Smoke"; kill "$pid"; exit 1; }
-xwd -id "$window" -silent > "$work/window.xwd"
-if ! "$python" "$checker" "$work/window.xwd"; then
+# check WHEN: the window's picture is right.
+check() {
+    xwd -id "$window" -silent > "$work/window.xwd"
+    "$python" "$checker" "$work/window.xwd" && return 0
+    echo "(the window's picture $1)"
     kill "$pid"
     exit 1
-fi
+}
+# alt_enter: Alt+Enter to the window, then time for the request to be granted or not.
+alt_enter() {
+    xdotool windowfocus --sync "$window" key alt+Return
+    sleep 0.5
+}
 
+check "at the start"
+alt_enter
+check "after Alt+Enter"
 xdotool mousemove --window "$window" 123 456 click 1
+alt_enter
+check "after Alt+Enter back"
+xdotool mousemove --window "$window" 600 100 click 1
 status=0
 wait "$pid" || status=$?
 if [ "$status" -ne 0 ]; then
@@ -41,8 +57,8 @@ if [ "$status" -ne 0 ]; then
     exit 1
 fi
 got="$(cat "$work/click.txt")"
-if [ "$got" != "down 123 456" ]; then
-    echo "expected the click at 'down 123 456', got '$got'"
+if [ "$got" != "$(printf 'down 123 456\ndown 600 100')" ]; then
+    echo "expected the clicks at 'down 123 456' and 'down 600 100', got '$got'"
     exit 1
 fi
-echo "window picture and click OK"
+echo "window picture and clicks OK, after Alt+Enter and back too"

@@ -1,6 +1,7 @@
 // Opens the 800x600 window through the window layer on the sdl backend, presents a known picture as a
-// windowed program does (the whole desktop, the window's part shown), and writes down the first left click
-// it receives: "down X Y" in client coordinates. Exits 0 after the click, 2 when none came in time.
+// windowed program does (the whole desktop, the window's part shown), and writes down the first two left
+// clicks it receives: "down X Y" in client coordinates, a line each. Exits 0 after the second click, 2
+// when they did not come in time.
 #include <cstdio>
 #include <vector>
 
@@ -13,15 +14,16 @@
 namespace {
 
 const char* g_clickFile = nullptr;
-bool g_clicked = false;
+int g_clicks = 0;
+bool g_clicked = false; // both clicks came
 
 LRESULT SmokeProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_LBUTTONDOWN && !g_clicked) {
-        if (FILE* file = std::fopen(g_clickFile, "w")) {
+        if (FILE* file = std::fopen(g_clickFile, "a")) {
             std::fprintf(file, "down %d %d\n", GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
             std::fclose(file);
         }
-        g_clicked = true;
+        g_clicked = ++g_clicks == 2;
     }
     if (message == WM_DESTROY) PostQuitMessage(0);
     return DefWindowProcA(window, message, wParam, lParam);
@@ -84,7 +86,7 @@ int main(int argc, char** argv) {
             ready = true;
         }
         if (timeGetTime() - start > 30000) {
-            std::fprintf(stderr, "sdl_smoke: no click within 30 seconds\n");
+            std::fprintf(stderr, "sdl_smoke: no two clicks within 30 seconds\n");
             return 2;
         }
         Sleep(10);
