@@ -12,6 +12,9 @@
 
 namespace {
 
+// Beyond this many visuals a frame counts each one's occurrences.
+constexpr size_t kCountedVisuals = 16;
+
 float Clamp01(float value) {
     if (!(value > 0.0f)) return 0.0f; // NaN too
     return value < 1.0f ? value : 1.0f;
@@ -111,7 +114,7 @@ HostRMFrame::~HostRMFrame() {
         child->Release();
     }
     for (IUnknown* visual : visuals_)
-        visual->Release();
+        if (visual) visual->Release();
 }
 
 HostRMFrame* HostRMFrame::From(IUnknown* frame) {
@@ -412,15 +415,69 @@ HRESULT HostRMFrame::AddVisual(IDirect3DRMVisual* visual) {
         return D3DRMERR_BADOBJECT;
     visual->AddRef();
     visuals_.push_back(visual);
+    if (visualsCounted_)
+        ++visualCounts_[visual];
+    else if (visuals_.size() > kCountedVisuals)
+        IndexVisuals();
     return D3DRM_OK;
 }
 
 HRESULT HostRMFrame::DeleteVisual(IDirect3DRMVisual* visual) {
-    auto found = std::find(visuals_.begin(), visuals_.end(), visual);
-    if (!visual || found == visuals_.end()) return D3DRMERR_NOTFOUND;
-    visuals_.erase(found);
+    const size_t slot = visual ? FirstVisualSlot(visual) : kNoSlot;
+    if (slot == kNoSlot) return D3DRMERR_NOTFOUND;
+    DropVisual(slot);
     visual->Release();
     return D3DRM_OK;
+}
+
+void HostRMFrame::IndexVisuals() {
+    visualsCounted_ = true;
+    for (IUnknown* visual : visuals_)
+        if (visual) ++visualCounts_[visual];
+}
+
+size_t HostRMFrame::FirstVisualSlot(const IUnknown* visual) const {
+    // From both ends at once. One found from the back is the first only when the frame holds it once.
+    size_t front = visualFront_, back = visuals_.size();
+    for (; front < back; ++front) {
+        if (visuals_[front] == visual) return front;
+        if (visuals_[--back] != visual) continue;
+        const auto counted = visualCounts_.find(visual);
+        if (visualsCounted_ && counted != visualCounts_.end() && counted->second == 1) return back;
+        while (visuals_[front] != visual)
+            ++front;
+        return front;
+    }
+    return kNoSlot;
+}
+
+void HostRMFrame::DropVisual(size_t slot) {
+    if (visualsCounted_) {
+        const auto counted = visualCounts_.find(visuals_[slot]);
+        if (--counted->second == 0) visualCounts_.erase(counted);
+    }
+    visuals_[slot] = nullptr;
+    ++visualGaps_;
+    while (visualFront_ < visuals_.size() && !visuals_[visualFront_])
+        ++visualFront_;
+    while (!visuals_.empty() && !visuals_.back()) {
+        visuals_.pop_back();
+        --visualGaps_;
+    }
+    visualFront_ = std::min(visualFront_, visuals_.size());
+    if (visualGaps_ * 2 > visuals_.size()) CloseVisualGaps();
+}
+
+void HostRMFrame::CloseVisualGaps() const {
+    if (visualGaps_ == 0) return;
+    visuals_.erase(std::remove(visuals_.begin(), visuals_.end(), nullptr), visuals_.end());
+    visualGaps_ = 0;
+    visualFront_ = 0;
+}
+
+const std::vector<IUnknown*>& HostRMFrame::Visuals() const {
+    CloseVisualGaps();
+    return visuals_;
 }
 
 HRESULT HostRMFrame::SetZbufferMode(D3DRMZBUFFERMODE mode) {

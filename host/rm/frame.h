@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "host/rm/d3drm.h"
@@ -59,7 +60,7 @@ class HostRMFrame final : public IDirect3DRMFrame2, public RefCount {
     // The children in the order they were added.
     const std::vector<HostRMFrame*>& Children() const;
     // The visuals in the order they were added, as they were given.
-    const std::vector<IUnknown*>& Visuals() const { return visuals_; }
+    const std::vector<IUnknown*>& Visuals() const;
     // The modes as they apply to this frame, FROMPARENT resolved through the ancestors.
     bool ZbufferEnabled() const;
     D3DRMSORTMODE EffectiveSortMode() const;
@@ -96,8 +97,24 @@ class HostRMFrame final : public IDirect3DRMFrame2, public RefCount {
     // number of children; each child knows its slot in its parent's list.
     mutable std::vector<HostRMFrame*> children_;
     mutable size_t gaps_ = 0;
-    mutable size_t slot_ = 0;        // this frame's slot in its parent's children_
-    std::vector<IUnknown*> visuals_; // each holds a reference
+    mutable size_t slot_ = 0; // this frame's slot in its parent's children_
+    // The slot of the first occurrence of visual, or kNoSlot.
+    size_t FirstVisualSlot(const IUnknown* visual) const;
+    // Empties slot (in use): a gap, or the end of the list.
+    void DropVisual(size_t slot);
+    // Counts every visual held from now on.
+    void IndexVisuals();
+    void CloseVisualGaps() const;
+    static constexpr size_t kNoSlot = SIZE_MAX;
+
+    // Each visual holds a reference. A visual that leaves leaves a gap (NULL) as a child does, the gaps at
+    // either end being dropped at once; a frame with many visuals counts each one's occurrences, so that
+    // the first occurrence is found from either end without a search through the rest.
+    mutable std::vector<IUnknown*> visuals_;
+    mutable size_t visualGaps_ = 0;
+    mutable size_t visualFront_ = 0;                           // the slots before it are gaps
+    std::unordered_map<const IUnknown*, size_t> visualCounts_; // while visualsCounted_
+    bool visualsCounted_ = false;
     D3DRMZBUFFERMODE zbufferMode_ = D3DRMZBUFFER_FROMPARENT;
     D3DRMSORTMODE sortMode_ = D3DRMSORT_FROMPARENT;
     HostMatrix4 local_;

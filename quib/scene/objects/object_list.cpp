@@ -9,8 +9,6 @@
 #include <memory>
 #include <new>
 
-#include "quib/scene/objects/mesh_object.h"
-
 namespace {
 
 // The records, made in blocks in the order they are asked for. Given-back records are used again
@@ -57,10 +55,6 @@ RecordPool& Pool() {
     return *pool;
 }
 
-ListMemberships& RecordOf(MeshObject* object) {
-    return *object->m_memberships;
-}
-
 constexpr size_t kSlot = sizeof(void*);
 
 } // namespace
@@ -73,10 +67,19 @@ void ListMemberships::GiveBack(ListMemberships* record) {
     if (record) Pool().GiveBack(record);
 }
 
-const ListMemberships::Entry* ListMemberships::Find(const ObjectList* list) const {
-    if (m_first.list == list) return list ? &m_first : nullptr;
+ListMemberships::~ListMemberships() {
+    for (ObjectList* held : m_holds)
+        if (held) held->DropHolder(this);
+}
+
+ListMemberships::Entry* ListMemberships::Find(const ObjectList* list) const {
+    if (m_first.list == list) return list ? const_cast<Entry*>(&m_first) : nullptr;
+    if (m_index) {
+        const auto found = m_index->find(list);
+        return found == m_index->end() ? nullptr : const_cast<Entry*>(&m_more[found->second]);
+    }
     for (const Entry& entry : m_more)
-        if (entry.list == list) return &entry;
+        if (entry.list == list) return const_cast<Entry*>(&entry);
     return nullptr;
 }
 
@@ -85,32 +88,49 @@ int ListMemberships::Occurrences(const ObjectList* list) const {
     return entry ? entry->occurrences : 0;
 }
 
-void ListMemberships::Erase(const Entry* entry) {
-    Entry& erased = const_cast<Entry&>(*entry);
+void ListMemberships::Erase(Entry* entry) {
+    if (m_index) m_index->erase(entry->list);
     if (m_more.empty()) {
-        erased = Entry{};
+        *entry = Entry{};
         return;
     }
-    erased = m_more.back();
+    // The last entry fills the place: into m_first it leaves the index, elsewhere its slot changes.
+    *entry = m_more.back();
     m_more.pop_back();
+    if (!m_index) return;
+    if (entry == &m_first)
+        m_index->erase(entry->list);
+    else if (entry != m_more.data() + m_more.size())
+        (*m_index)[entry->list] = size_t(entry - m_more.data());
+    if (m_more.empty()) m_index.reset();
 }
 
 void ListMemberships::Joined(ObjectList* list) {
-    if (const Entry* entry = Find(list))
-        ++const_cast<Entry*>(entry)->occurrences;
-    else if (!m_first.list)
+    if (Entry* entry = Find(list)) {
+        ++entry->occurrences;
+        return;
+    }
+    if (!m_first.list) {
         m_first = Entry{list, 1};
-    else
-        m_more.push_back(Entry{list, 1});
+        return;
+    }
+    m_more.push_back(Entry{list, 1});
+    if (m_index) {
+        m_index->emplace(list, m_more.size() - 1);
+    } else if (m_more.size() > kScanned) {
+        m_index = std::make_unique<std::unordered_map<const ObjectList*, size_t>>();
+        for (size_t i = 0; i < m_more.size(); ++i)
+            m_index->emplace(m_more[i].list, i);
+    }
 }
 
 void ListMemberships::Left(const ObjectList* list) {
-    const Entry* entry = Find(list);
-    if (entry && --const_cast<Entry*>(entry)->occurrences == 0) Erase(entry);
+    Entry* entry = Find(list);
+    if (entry && --entry->occurrences == 0) Erase(entry);
 }
 
 void ListMemberships::Forget(const ObjectList* list) {
-    if (const Entry* entry = Find(list)) Erase(entry);
+    if (Entry* entry = Find(list)) Erase(entry);
 }
 
 ObjectList::ObjectList(int slots)
@@ -126,6 +146,8 @@ ObjectList::ObjectList(int slots)
 ObjectList::~ObjectList() {
     for (int i = 0; i < count; ++i)
         if (RecordAt(i)) RecordAt(i)->Forget(this);
+    for (ListMemberships* holder : m_holders)
+        holder->m_holds[int(m_nesting)] = nullptr;
     std::free(m_records);
     // PtrArray frees the items' allocation from its start.
     items = m_storage;
@@ -213,7 +235,7 @@ bool ObjectList::MakeRoom() {
 
 MeshObject* ObjectList::Add(MeshObject* object) {
     if (count == capacity && !MakeRoom()) return nullptr;
-    ListMemberships* record = object ? object->m_memberships : nullptr;
+    ListMemberships* record = object ? MembershipsOf(object) : nullptr;
     items[count] = object;
     RecordAt(count) = record;
     ++count;
@@ -233,7 +255,7 @@ void ObjectList::Replace(int i, MeshObject* object) {
     assert(i >= 0 && i < count);
     if (RecordAt(i)) RecordAt(i)->Left(this);
     items[i] = object;
-    RecordAt(i) = object ? object->m_memberships : nullptr;
+    RecordAt(i) = object ? MembershipsOf(object) : nullptr;
     if (RecordAt(i)) RecordAt(i)->Joined(this);
 }
 
@@ -249,7 +271,7 @@ void ObjectList::Clear() {
 }
 
 void ObjectList::LetGoEvery(MeshObject* object) {
-    ListMemberships& record = RecordOf(object);
+    const ListMemberships& record = *MembershipsOf(object);
     for (int left = record.Occurrences(this); left > 0;) {
         LetGo(object);
         // A kind that let nothing go still loses the occurrence: the object is going.
@@ -259,12 +281,130 @@ void ObjectList::LetGoEvery(MeshObject* object) {
 }
 
 void ObjectList::FollowEverywhere(MeshObject* object) {
-    if (object) RecordOf(object).ForEachList([object](ObjectList& list) { list.Follow(object); });
+    if (object) MembershipsOf(object)->ForEachList([object](ObjectList& list) { list.Follow(object); });
 }
 
 void ObjectList::RemoveEverywhere(MeshObject* object) {
     if (!object) return;
-    ListMemberships& record = RecordOf(object);
+    const ListMemberships& record = *MembershipsOf(object);
     while (ObjectList* list = record.Newest())
         list->LetGoEvery(object);
+}
+
+void ObjectList::HeldBy(ListMemberships* holder, Nesting nesting) {
+    ObjectList*& held = holder->m_holds[int(nesting)];
+    if (held == this) return;
+    if (held) held->DropHolder(holder);
+    m_nesting = nesting;
+    holder->m_holderSlot[int(nesting)] = m_holders.size();
+    m_holders.push_back(holder);
+    held = this;
+}
+
+void ObjectList::DropHolder(ListMemberships* holder) {
+    const int kind = int(m_nesting);
+    const size_t slot = holder->m_holderSlot[kind];
+    assert(slot < m_holders.size() && m_holders[slot] == holder);
+    m_holders[slot] = m_holders.back();
+    m_holders[slot]->m_holderSlot[kind] = slot;
+    m_holders.pop_back();
+    holder->m_holds[kind] = nullptr;
+}
+
+// One loop search: down from the joining object through the lists each object holds, up from the list
+// through the lists that hold its holders. Each side marks the lists it reached with the search's own
+// number (no clearing afterwards) and works from a stack kept between searches, so that a search that
+// ends at once allocates nothing.
+class ObjectList::LoopSearch {
+  public:
+    LoopSearch(const ListMemberships* holder, const ObjectList* list, const ListMemberships* joining,
+               Nesting nesting)
+        : m_holder(holder), m_list(list), m_joining(joining), m_kind(int(nesting)), m_nesting(nesting),
+          m_mark(++s_searches) {
+        s_down.clear();
+        s_up.clear();
+    }
+
+    bool Run() {
+        if (m_joining == m_holder) return true;
+        if (!Descend(m_joining)) return true;
+        // The side above starts at the list, or at the holder while it has none.
+        if (m_list)
+            Reach(const_cast<ObjectList*>(m_list));
+        else
+            Ascend(m_holder);
+        // Step by step on both sides; the first side to run out decides that there is no loop.
+        while (!s_down.empty() && !s_up.empty()) {
+            if (!StepDown() || !StepUp()) return true;
+        }
+        return false;
+    }
+
+  private:
+    struct Position {
+        const ObjectList* list;
+        int next;
+    };
+
+    // Goes down into the list record holds; false when that closes the loop.
+    bool Descend(const ListMemberships* record) {
+        if (record == m_holder) return false;
+        ObjectList* held = record->m_holds[m_kind];
+        if (!held) return true;
+        if (held == m_list) return false;
+        if (held->m_downMark == m_mark) return true;
+        held->m_downMark = m_mark;
+        s_down.push_back(Position{held, 0});
+        return true;
+    }
+    // One object further down; false on a loop.
+    bool StepDown() {
+        Position& at = s_down.back();
+        if (at.next == at.list->count) {
+            s_down.pop_back();
+            return true;
+        }
+        const ListMemberships* record = at.list->RecordAt(at.next++);
+        return !record || Descend(record);
+    }
+
+    // The lists of this nesting that hold record's object; false when record is the joining object's.
+    bool Ascend(const ListMemberships* record) {
+        if (record == m_joining) return false;
+        record->ForEachList([this](ObjectList& above) {
+            if (above.Nests(m_nesting) && above.m_upMark != m_mark) Reach(&above);
+        });
+        return true;
+    }
+    void Reach(ObjectList* list) {
+        list->m_upMark = m_mark;
+        s_up.push_back(list);
+    }
+    // The holders of one list further up; false on a loop.
+    bool StepUp() {
+        const ObjectList* list = s_up.back();
+        s_up.pop_back();
+        for (const ListMemberships* holder : list->m_holders)
+            if (!Ascend(holder)) return false;
+        return true;
+    }
+
+    const ListMemberships* m_holder;
+    const ObjectList* m_list;
+    const ListMemberships* m_joining;
+    int m_kind;
+    Nesting m_nesting;
+    uint64_t m_mark;
+    static uint64_t s_searches;
+    static std::vector<Position> s_down;
+    static std::vector<ObjectList*> s_up;
+};
+
+uint64_t ObjectList::LoopSearch::s_searches = 0;
+std::vector<ObjectList::LoopSearch::Position> ObjectList::LoopSearch::s_down;
+std::vector<ObjectList*> ObjectList::LoopSearch::s_up;
+
+bool ObjectList::WouldLoop(const ListMemberships* holder, const ObjectList* list,
+                           const ListMemberships* joining, Nesting nesting) {
+    return LoopSearch(holder, list, joining, nesting).Run();
 }

@@ -332,6 +332,107 @@ TEST_F(ObjectApiTest, AChildThatWouldCloseALoopIsRefused) {
     QuibFreeObject(master);
 }
 
+// A loop through a children list an instance shares is found from the parent's side too: the instance,
+// a child of q after many leaves, draws the master's list, so that leaf may not take q (the search from
+// q goes through the leaves first, the one from leaf finds q through the instance at once).
+TEST_F(ObjectApiTest, ALoopThroughASharedChildrenListIsFoundFromTheParentsSide) {
+    void *master = EmptyObject(), *leaf = EmptyObject(), *q = EmptyObject();
+    ASSERT_EQ(1, QuibAddChild(master, leaf));
+    void* instance = QuibMakeInstance(master);
+    for (int i = 0; i < 64; ++i)
+        ASSERT_EQ(1, QuibAddChild(q, EmptyObject()));
+    ASSERT_EQ(1, QuibAddChild(q, instance));
+    EXPECT_EQ(0, QuibAddChild(leaf, q));
+    EXPECT_EQ(nullptr, static_cast<MeshObject*>(leaf)->m_children);
+    QuibBeginScene();
+    QuibRenderObject(q);
+    EXPECT_EQ(1, QuibRenderScene()) << ErrorText();
+    QuibFreeObject(q); // the leaves and the instance with it
+    void* other = EmptyObject();
+    EXPECT_EQ(1, QuibAddChild(leaf, other));
+    EXPECT_EQ(0, QuibAddChild(other, master));
+    QuibFreeObject(master); // leaf and other with it
+}
+
+// A visual from which its host can be reached through visual lists is refused (0), by the class's own
+// AddVisual too: an object given to itself, loops of two and three. A host holding one visual twice
+// and two hosts sharing one stay allowed, and mip-map levels and drawing over them end.
+TEST_F(ObjectApiTest, AVisualThatWouldCloseALoopIsRefused) {
+    void *a = EmptyObject(), *b = EmptyObject(), *c = EmptyObject(), *d = EmptyObject();
+    EXPECT_EQ(0, QuibAddVisual(a, a));
+    EXPECT_EQ(1, QuibAddVisual(a, b));
+    EXPECT_EQ(0, QuibAddVisual(b, a));
+    EXPECT_EQ(1, QuibAddVisual(b, c));
+    EXPECT_EQ(1, QuibAddVisual(b, c));
+    EXPECT_EQ(1, QuibAddVisual(d, c));
+    EXPECT_EQ(0, QuibAddVisual(c, a));
+    static_cast<MeshObject*>(c)->AddVisual(static_cast<MeshObject*>(b));
+    EXPECT_EQ(nullptr, static_cast<MeshObject*>(c)->m_visuals);
+    EXPECT_EQ(2, static_cast<MeshObject*>(b)->m_visuals->GetCount());
+    void* list = QuibCreateDisplayList(4);
+    for (void* o : {a, b, c, d}) {
+        QuibAddDisplayList(list, o);
+        EXPECT_EQ(1, QuibUseMipMaps(o, 1));
+    }
+    QuibSetMipMapLevel(a, 1);
+    QuibSetMipMapLevelDL(list, 2);
+    EXPECT_EQ(2, static_cast<MeshObject*>(c)->m_mipLevel);
+    QuibBeginScene();
+    for (void* o : {a, b, c, d})
+        QuibRenderObject(o);
+    EXPECT_EQ(1, QuibRenderScene()) << ErrorText();
+    QuibFreeDisplayList(list);
+    for (void* o : {a, b, c, d})
+        QuibFreeObject(o);
+}
+
+// A removal takes the first occurrence, whichever end of the list finds the object first. An object
+// held by more lists than a record scans, some of them twice, counts each holding through removals in
+// any order, and leaves every list once freed.
+TEST_F(ObjectApiTest, ListsTakeTheFirstOccurrenceAndCountEveryHolding) {
+    void *a = EmptyObject(), *b = EmptyObject(), *c = EmptyObject();
+    auto* list = static_cast<DisplayList*>(QuibCreateDisplayList(1));
+    auto contents = [list] {
+        std::vector<void*> objects;
+        for (int i = 0; i < list->GetCount(); ++i)
+            objects.push_back(list->GetAt(i));
+        return objects;
+    };
+    for (void* o : {a, b, c, a})
+        QuibAddDisplayList(list, o);
+    QuibDelDisplayList(list, a);
+    EXPECT_EQ((std::vector<void*>{b, c, a}), contents());
+    QuibAddDisplayList(list, c);
+    QuibDelDisplayList(list, c);
+    EXPECT_EQ((std::vector<void*>{b, a, c}), contents());
+    QuibFreeDisplayList(list);
+
+    const ListMemberships& record = *static_cast<MeshObject*>(a)->m_memberships;
+    std::vector<DisplayList*> lists;
+    std::vector<int> held;
+    for (int i = 0; i < 20; ++i) {
+        lists.push_back(static_cast<DisplayList*>(QuibCreateDisplayList(1)));
+        held.push_back(i % 3 == 0 ? 2 : 1);
+        for (int k = 0; k < held.back(); ++k)
+            QuibAddDisplayList(lists.back(), a);
+    }
+    for (int i : {0, 19, 7, 3, 12, 3, 1, 18}) {
+        QuibDelDisplayList(lists[size_t(i)], a);
+        --held[size_t(i)];
+    }
+    for (size_t i = 0; i < lists.size(); ++i)
+        EXPECT_EQ(held[i], record.Occurrences(lists[i])) << "list " << i;
+    QuibFreeDisplayList(lists[5]);
+    QuibFreeObject(a);
+    for (size_t i = 0; i < lists.size(); ++i)
+        if (i != 5) {
+            EXPECT_EQ(0, lists[i]->GetCount());
+            QuibFreeDisplayList(lists[i]);
+        }
+    QuibFreeObject(b);
+    QuibFreeObject(c);
+}
+
 // A child held twice by one parent and an object listed twice by one display list, freed before the
 // parent and the list: every occurrence leaves, so the parent neither draws nor deletes it again and
 // the list draws what is left.
