@@ -151,7 +151,7 @@ class QUIB_API MeshObject : public Frame {
     // A copy of src (each MATERIAL copied with its own reference), or NULL for NULL.
     static PtrArray<MATERIAL>* CopyMaterialList(const PtrArray<MATERIAL>* src);
 
-    PtrArray<DPMesh>* m_dpVisuals; // wrappers drawing the visuals' geometry (master: owned)
+    VisualWrappers* m_dpVisuals;   // wrappers drawing the visuals' geometry (master: owned)
     DPMeshGeo* m_geo;              // owned when m_ownsGeo
     DPMeshSkin* m_skin;            // owned when m_ownsSkin
     int m_hasShadow;

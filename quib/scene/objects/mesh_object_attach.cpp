@@ -2,7 +2,6 @@
 // frame, and wrappers that draw their geometry on the immediate-mode path), detail visuals on a frame of
 // their own, and the list of textures the object uses.
 #include <cassert>
-#include <cstring>
 
 #include "quib/platform/interfacelog.h"
 #include "quib/scene/mesh/dp_mesh.h"
@@ -34,15 +33,6 @@ bool MayNest(const MeshObject& holder, ObjectList* holderList, const MeshObject&
     if (holderList) holderList->HeldBy(holder.m_memberships, nesting);
     if (joiningList) joiningList->HeldBy(joining.m_memberships, nesting);
     return !ObjectList::WouldLoop(holder.m_memberships, holderList, joining.m_memberships, nesting);
-}
-
-// Removes slot i (in range) of list, the later slots moving down one place, as PtrArray::Remove does
-// once it has found its slot.
-template <class T> void RemoveSlot(PtrArray<T>& list, int i) {
-    assert(i >= 0 && i < list.count);
-    std::memmove(list.items + i, list.items + i + 1, size_t(list.count - 1 - i) * sizeof(T*));
-    list.items[--list.count] = nullptr;
-    if (i <= list.cursor) --list.cursor;
 }
 
 // A master's wrappers stand beside its visuals one for one.
@@ -99,13 +89,14 @@ void MeshObject::MakeVisualWrapper(MeshObject* v) {
     wrapper->m_frame = v->m_frame;
     wrapper->m_ownsFrame = false; // it stays where the visual hangs when the wrapper goes
     if (wrapper->m_frame) wrapper->m_frame->AddRef();
-    AddTo(m_dpVisuals, wrapper);
+    if (!m_dpVisuals) m_dpVisuals = new VisualWrappers;
+    m_dpVisuals->Add(wrapper);
 }
 
 void MeshObject::DeleteVisualWrapper(int i) {
     if (m_isInstance || !m_dpVisuals || i < 0 || i >= m_dpVisuals->GetCount()) return;
     DPMesh* wrapper = m_dpVisuals->GetAt(i);
-    RemoveSlot(*m_dpVisuals, i);
+    m_dpVisuals->RemoveAt(i);
     // The geometry and skin are the visual's: the wrapper gives up only its frame reference.
     wrapper->geometry = nullptr;
     wrapper->skin = nullptr;

@@ -328,6 +328,7 @@ class ObjectList::LoopSearch {
     bool Run() {
         if (m_joining == m_holder) return true;
         if (!Descend(m_joining)) return true;
+        if (s_down.empty()) return false; // a leaf: nothing below it
         // The side above starts at the list, or at the holder while it has none.
         if (m_list)
             Reach(const_cast<ObjectList*>(m_list));

@@ -1,5 +1,6 @@
 #include "quib/scene/objects/visual_list.h"
 
+#include "quib/scene/mesh/dp_mesh.h"
 #include "quib/scene/objects/mesh_object.h"
 
 VisualList::VisualList(MeshObject* host, Role role) : ObjectList(1), m_host(host), m_role(role) {}
@@ -23,4 +24,10 @@ void VisualList::LetGo(MeshObject* object) {
 
 void VisualList::Follow(MeshObject* object) {
     if (m_role == Role::kVisuals) m_host->FollowVisual(object);
+}
+
+void VisualWrappers::DeleteAll() {
+    for (DPMesh* wrapper : m_wrappers)
+        delete wrapper;
+    m_wrappers.clear();
 }

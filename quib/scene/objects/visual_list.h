@@ -5,7 +5,12 @@
 // of. An instance shares its master's detail visuals and wrappers, so the master's lists speak for both.
 #pragma once
 
+#include <cassert>
+#include <deque>
+
 #include "quib/scene/objects/object_list.h"
+
+class DPMesh;
 
 class VisualList : public ObjectList {
   public:
@@ -30,4 +35,29 @@ class VisualList : public ObjectList {
   private:
     MeshObject* m_host;
     Role m_role;
+};
+
+// The wrappers that draw a master's visuals on the immediate-mode path: wrapper i stands beside visual i
+// of the host's visual list. Wrappers leave by their slot, the shorter side moving, so that a host's
+// visuals leaving from either end cost the same whatever their number. The master owns the wrappers
+// (DeleteAll); its instances draw through them.
+class VisualWrappers {
+  public:
+    int GetCount() const { return int(m_wrappers.size()); }
+    // Wrapper i (0 .. count - 1, asserted).
+    DPMesh* GetAt(int i) const {
+        assert(i >= 0 && i < GetCount());
+        return m_wrappers[size_t(i)];
+    }
+    void Add(DPMesh* wrapper) { m_wrappers.push_back(wrapper); }
+    // Takes wrapper i (in range, asserted) out of the list; the caller frees it.
+    void RemoveAt(int i) {
+        assert(i >= 0 && i < GetCount());
+        m_wrappers.erase(m_wrappers.begin() + i);
+    }
+    // Deletes every wrapper and empties the list.
+    void DeleteAll();
+
+  private:
+    std::deque<DPMesh*> m_wrappers;
 };
