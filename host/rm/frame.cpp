@@ -12,8 +12,8 @@
 
 namespace {
 
-// Beyond this many visuals a frame counts each one's occurrences.
-constexpr size_t kCountedVisuals = 16;
+// Beyond this many visuals a frame indexes them.
+constexpr size_t kIndexedVisuals = 16;
 
 float Clamp01(float value) {
     if (!(value > 0.0f)) return 0.0f; // NaN too
@@ -415,9 +415,9 @@ HRESULT HostRMFrame::AddVisual(IDirect3DRMVisual* visual) {
         return D3DRMERR_BADOBJECT;
     visual->AddRef();
     visuals_.push_back(visual);
-    if (visualsCounted_)
-        ++visualCounts_[visual];
-    else if (visuals_.size() > kCountedVisuals)
+    if (visualsIndexed_)
+        ++visualSlots_.try_emplace(visual, VisualSlots{visuals_.size() - 1, 0}).first->second.occurrences;
+    else if (visuals_.size() > kIndexedVisuals)
         IndexVisuals();
     return D3DRM_OK;
 }
@@ -431,40 +431,42 @@ HRESULT HostRMFrame::DeleteVisual(IDirect3DRMVisual* visual) {
 }
 
 void HostRMFrame::IndexVisuals() {
-    visualsCounted_ = true;
-    for (IUnknown* visual : visuals_)
-        if (visual) ++visualCounts_[visual];
+    // From the back, so that each visual's first slot is the last one written.
+    visualsIndexed_ = true;
+    for (size_t slot = visuals_.size(); slot-- > 0;)
+        if (IUnknown* visual = visuals_[slot]) {
+            VisualSlots& slots = visualSlots_[visual];
+            slots.first = slot;
+            ++slots.occurrences;
+        }
 }
 
 size_t HostRMFrame::FirstVisualSlot(const IUnknown* visual) const {
-    // From both ends at once. One found from the back is the first only when the frame holds it once.
-    size_t front = visualFront_, back = visuals_.size();
-    for (; front < back; ++front) {
-        if (visuals_[front] == visual) return front;
-        if (visuals_[--back] != visual) continue;
-        const auto counted = visualCounts_.find(visual);
-        if (visualsCounted_ && counted != visualCounts_.end() && counted->second == 1) return back;
-        while (visuals_[front] != visual)
-            ++front;
-        return front;
+    if (visualsIndexed_) {
+        const auto found = visualSlots_.find(visual);
+        return found == visualSlots_.end() ? kNoSlot : found->second.first;
     }
-    return kNoSlot;
+    const auto found = std::find(visuals_.begin(), visuals_.end(), visual);
+    return found == visuals_.end() ? kNoSlot : size_t(found - visuals_.begin());
 }
 
 void HostRMFrame::DropVisual(size_t slot) {
-    if (visualsCounted_) {
-        const auto counted = visualCounts_.find(visuals_[slot]);
-        if (--counted->second == 0) visualCounts_.erase(counted);
-    }
+    IUnknown* visual = visuals_[slot];
     visuals_[slot] = nullptr;
     ++visualGaps_;
-    while (visualFront_ < visuals_.size() && !visuals_[visualFront_])
-        ++visualFront_;
+    if (visualsIndexed_) {
+        // A visual held again has its next occurrence after this one.
+        const auto found = visualSlots_.find(visual);
+        if (--found->second.occurrences == 0)
+            visualSlots_.erase(found);
+        else
+            found->second.first =
+                size_t(std::find(visuals_.begin() + long(slot), visuals_.end(), visual) - visuals_.begin());
+    }
     while (!visuals_.empty() && !visuals_.back()) {
         visuals_.pop_back();
         --visualGaps_;
     }
-    visualFront_ = std::min(visualFront_, visuals_.size());
     if (visualGaps_ * 2 > visuals_.size()) CloseVisualGaps();
 }
 
@@ -472,7 +474,9 @@ void HostRMFrame::CloseVisualGaps() const {
     if (visualGaps_ == 0) return;
     visuals_.erase(std::remove(visuals_.begin(), visuals_.end(), nullptr), visuals_.end());
     visualGaps_ = 0;
-    visualFront_ = 0;
+    if (!visualsIndexed_) return;
+    for (size_t slot = visuals_.size(); slot-- > 0;)
+        visualSlots_.find(visuals_[slot])->second.first = slot;
 }
 
 const std::vector<IUnknown*>& HostRMFrame::Visuals() const {

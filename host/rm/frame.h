@@ -102,19 +102,23 @@ class HostRMFrame final : public IDirect3DRMFrame2, public RefCount {
     size_t FirstVisualSlot(const IUnknown* visual) const;
     // Empties slot (in use): a gap, or the end of the list.
     void DropVisual(size_t slot);
-    // Counts every visual held from now on.
+    // Indexes the visuals, and every visual added from now on.
     void IndexVisuals();
     void CloseVisualGaps() const;
     static constexpr size_t kNoSlot = SIZE_MAX;
 
-    // Each visual holds a reference. A visual that leaves leaves a gap (NULL) as a child does, the gaps at
-    // either end being dropped at once; a frame with many visuals counts each one's occurrences, so that
-    // the first occurrence is found from either end without a search through the rest.
+    // Each visual holds a reference. A visual that leaves leaves a gap (NULL) as a child does, closed
+    // when the gaps are as many as the visuals or when the visuals are read, the gaps at the end dropped
+    // at once. A frame with many visuals keeps, for each, its first slot and how often it holds it, so
+    // that a visual is found without a search through the rest.
+    struct VisualSlots {
+        size_t first;
+        size_t occurrences;
+    };
     mutable std::vector<IUnknown*> visuals_;
     mutable size_t visualGaps_ = 0;
-    mutable size_t visualFront_ = 0;                           // the slots before it are gaps
-    std::unordered_map<const IUnknown*, size_t> visualCounts_; // while visualsCounted_
-    bool visualsCounted_ = false;
+    mutable std::unordered_map<const IUnknown*, VisualSlots> visualSlots_; // while visualsIndexed_
+    bool visualsIndexed_ = false;
     D3DRMZBUFFERMODE zbufferMode_ = D3DRMZBUFFER_FROMPARENT;
     D3DRMSORTMODE sortMode_ = D3DRMSORT_FROMPARENT;
     HostMatrix4 local_;

@@ -74,6 +74,8 @@ ListMemberships::~ListMemberships() {
 
 ListMemberships::Entry* ListMemberships::Find(const ObjectList* list) const {
     if (m_first.list == list) return list ? const_cast<Entry*>(&m_first) : nullptr;
+    // The newest first: an object leaving every list leaves them newest first.
+    if (!m_more.empty() && m_more.back().list == list) return const_cast<Entry*>(&m_more.back());
     if (m_index) {
         const auto found = m_index->find(list);
         return found == m_index->end() ? nullptr : const_cast<Entry*>(&m_more[found->second]);
