@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
-#include <memory>
 #include <new>
 
 namespace {
@@ -76,13 +75,50 @@ ListMemberships::Entry* ListMemberships::Find(const ObjectList* list) const {
     if (m_first.list == list) return list ? const_cast<Entry*>(&m_first) : nullptr;
     // The newest first: an object leaving every list leaves them newest first.
     if (!m_more.empty() && m_more.back().list == list) return const_cast<Entry*>(&m_more.back());
-    if (m_index) {
-        const auto found = m_index->find(list);
-        return found == m_index->end() ? nullptr : const_cast<Entry*>(&m_more[found->second]);
+    if (!m_index.empty()) {
+        const uint32_t cell = m_index[Cell(list)];
+        return cell ? const_cast<Entry*>(&m_more[cell - 1]) : nullptr;
     }
     for (const Entry& entry : m_more)
         if (entry.list == list) return const_cast<Entry*>(&entry);
     return nullptr;
+}
+
+size_t ListMemberships::Home(const ObjectList* list) const {
+    return size_t((uint64_t(reinterpret_cast<uintptr_t>(list)) * 0x9E3779B97F4A7C15ull) >> 32) &
+           (m_index.size() - 1);
+}
+
+size_t ListMemberships::Cell(const ObjectList* list) const {
+    const size_t mask = m_index.size() - 1;
+    size_t cell = Home(list);
+    while (m_index[cell] && m_more[m_index[cell] - 1].list != list)
+        cell = (cell + 1) & mask;
+    return cell;
+}
+
+void ListMemberships::Reindex() {
+    size_t cells = 1;
+    while (cells < m_more.size() * 4)
+        cells *= 2;
+    m_index.assign(cells, 0);
+    for (size_t slot = 0; slot < m_more.size(); ++slot)
+        m_index[Cell(m_more[slot].list)] = uint32_t(slot + 1);
+}
+
+void ListMemberships::Unindex(const ObjectList* list) {
+    // Later cells of the same run move back into the gap unless their home lies after it.
+    const size_t mask = m_index.size() - 1;
+    size_t gap = Cell(list);
+    m_index[gap] = 0;
+    for (size_t next = (gap + 1) & mask; m_index[next]; next = (next + 1) & mask) {
+        const size_t home = Home(m_more[m_index[next] - 1].list);
+        const bool stays = gap <= next ? (gap < home && home <= next) : (gap < home || home <= next);
+        if (stays) continue;
+        m_index[gap] = m_index[next];
+        m_index[next] = 0;
+        gap = next;
+    }
 }
 
 int ListMemberships::Occurrences(const ObjectList* list) const {
@@ -91,20 +127,22 @@ int ListMemberships::Occurrences(const ObjectList* list) const {
 }
 
 void ListMemberships::Erase(Entry* entry) {
-    if (m_index) m_index->erase(entry->list);
     if (m_more.empty()) {
         *entry = Entry{};
         return;
     }
-    // The last entry fills the place: into m_first it leaves the index, elsewhere its slot changes.
-    *entry = m_more.back();
+    // The last entry fills the place: into m_first it leaves the table, elsewhere its cell follows it.
+    const bool indexed = !m_index.empty();
+    Entry& last = m_more.back();
+    if (entry == &m_first) {
+        if (indexed) Unindex(last.list);
+    } else if (indexed) {
+        Unindex(entry->list);
+        if (entry != &last) m_index[Cell(last.list)] = uint32_t(entry - m_more.data() + 1);
+    }
+    *entry = last;
     m_more.pop_back();
-    if (!m_index) return;
-    if (entry == &m_first)
-        m_index->erase(entry->list);
-    else if (entry != m_more.data() + m_more.size())
-        (*m_index)[entry->list] = size_t(entry - m_more.data());
-    if (m_more.empty()) m_index.reset();
+    if (m_more.empty()) std::vector<uint32_t>().swap(m_index);
 }
 
 void ListMemberships::Joined(ObjectList* list) {
@@ -117,13 +155,10 @@ void ListMemberships::Joined(ObjectList* list) {
         return;
     }
     m_more.push_back(Entry{list, 1});
-    if (m_index) {
-        m_index->emplace(list, m_more.size() - 1);
-    } else if (m_more.size() > kScanned) {
-        m_index = std::make_unique<std::unordered_map<const ObjectList*, size_t>>();
-        for (size_t i = 0; i < m_more.size(); ++i)
-            m_index->emplace(m_more[i].list, i);
-    }
+    if (m_more.size() * 2 > m_index.size() && m_more.size() > kScanned)
+        Reindex();
+    else if (!m_index.empty())
+        m_index[Cell(list)] = uint32_t(m_more.size());
 }
 
 void ListMemberships::Left(const ObjectList* list) {

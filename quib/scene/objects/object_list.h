@@ -14,8 +14,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "quib/ptrarray.h"
@@ -74,7 +72,17 @@ class ListMemberships {
     ObjectList* Newest() const { return m_more.empty() ? m_first.list : m_more.back().list; }
     Entry m_first; // most objects belong to one list; empty only when m_more is empty too
     std::vector<Entry> m_more;
-    std::unique_ptr<std::unordered_map<const ObjectList*, size_t>> m_index; // list -> slot in m_more
+    // Past kScanned lists, an open-addressing table over m_more (linear probing, at least twice as many
+    // cells as entries): each cell holds a slot of m_more plus one, or 0 when empty. Flat, so that
+    // finding a list touches no memory of its own beside m_more.
+    std::vector<uint32_t> m_index;
+    size_t Home(const ObjectList* list) const;
+    // The cell holding list, or the empty cell where it would go.
+    size_t Cell(const ObjectList* list) const;
+    // Makes the table anew for the entries of m_more.
+    void Reindex();
+    // Takes list, which the table holds, out of it.
+    void Unindex(const ObjectList* list);
     // The nesting list of each kind the object holds (registered by HeldBy), and its slot among the
     // list's holders.
     ObjectList* m_holds[kNestingKinds] = {};

@@ -387,8 +387,8 @@ TEST_F(ObjectApiTest, AVisualThatWouldCloseALoopIsRefused) {
 }
 
 // A removal takes the first occurrence, whichever end of the list finds the object first. An object
-// held by more lists than a record scans, some of them twice, counts each holding through removals in
-// any order, and leaves every list once freed.
+// held by more lists than a record scans, many times each, counts each holding through additions and
+// removals in any order, and leaves every list once freed.
 TEST_F(ObjectApiTest, ListsTakeTheFirstOccurrenceAndCountEveryHolding) {
     void *a = EmptyObject(), *b = EmptyObject(), *c = EmptyObject();
     auto* list = static_cast<DisplayList*>(QuibCreateDisplayList(1));
@@ -407,21 +407,31 @@ TEST_F(ObjectApiTest, ListsTakeTheFirstOccurrenceAndCountEveryHolding) {
     EXPECT_EQ((std::vector<void*>{b, a, c}), contents());
     QuibFreeDisplayList(list);
 
+    // Random additions and removals over more lists than a record scans, checked after each step.
     const ListMemberships& record = *static_cast<MeshObject*>(a)->m_memberships;
     std::vector<DisplayList*> lists;
-    std::vector<int> held;
-    for (int i = 0; i < 20; ++i) {
+    std::vector<int> held(40, 0);
+    for (size_t i = 0; i < held.size(); ++i)
         lists.push_back(static_cast<DisplayList*>(QuibCreateDisplayList(1)));
-        held.push_back(i % 3 == 0 ? 2 : 1);
-        for (int k = 0; k < held.back(); ++k)
-            QuibAddDisplayList(lists.back(), a);
+    unsigned seed = 12345;
+    for (int step = 0; step < 3000; ++step) {
+        seed = seed * 1103515245u + 12345u;
+        const size_t i = (seed >> 8) % lists.size();
+        const bool add = ((seed >> 20) & 1) != 0 || held[i] == 0;
+        if (add)
+            QuibAddDisplayList(lists[i], a);
+        else
+            QuibDelDisplayList(lists[i], a);
+        held[i] += add ? 1 : -1;
+        for (size_t k = 0; k < lists.size(); ++k)
+            ASSERT_EQ(held[k], record.Occurrences(lists[k])) << "step " << step << ", list " << k;
+        if (step == 1500)
+            for (size_t k = 0; k < lists.size(); ++k)
+                while (held[k] > (k % 2 ? 1 : 0)) {
+                    QuibDelDisplayList(lists[k], a);
+                    --held[k];
+                }
     }
-    for (int i : {0, 19, 7, 3, 12, 3, 1, 18}) {
-        QuibDelDisplayList(lists[size_t(i)], a);
-        --held[size_t(i)];
-    }
-    for (size_t i = 0; i < lists.size(); ++i)
-        EXPECT_EQ(held[i], record.Occurrences(lists[i])) << "list " << i;
     QuibFreeDisplayList(lists[5]);
     QuibFreeObject(a);
     for (size_t i = 0; i < lists.size(); ++i)
