@@ -1,5 +1,7 @@
 #include "quib/scene/objects/visual_list.h"
 
+#include <algorithm>
+
 #include "quib/scene/mesh/dp_mesh.h"
 #include "quib/scene/objects/mesh_object.h"
 
@@ -26,8 +28,34 @@ void VisualList::Follow(MeshObject* object) {
     if (m_role == Role::kVisuals) m_host->FollowVisual(object);
 }
 
+void VisualWrappers::Add(DPMesh* wrapper) {
+    // The free slots at the front are given back once they are as many as the wrappers, so that adding
+    // stays constant time.
+    if (m_front > 0 && m_front * 2 >= m_slots.size()) {
+        m_slots.erase(m_slots.begin(), m_slots.begin() + long(m_front));
+        m_front = 0;
+    }
+    m_slots.push_back(wrapper);
+}
+
+void VisualWrappers::RemoveAt(int i) {
+    assert(i >= 0 && i < GetCount());
+    const auto at = m_slots.begin() + long(m_front) + i;
+    if (i < GetCount() / 2) {
+        std::move_backward(m_slots.begin() + long(m_front), at, at + 1);
+        m_slots[m_front++] = nullptr;
+    } else {
+        m_slots.erase(at);
+    }
+    if (GetCount() == 0) {
+        m_slots.clear();
+        m_front = 0;
+    }
+}
+
 void VisualWrappers::DeleteAll() {
-    for (DPMesh* wrapper : m_wrappers)
-        delete wrapper;
-    m_wrappers.clear();
+    for (size_t i = m_front; i < m_slots.size(); ++i)
+        delete m_slots[i];
+    m_slots.clear();
+    m_front = 0;
 }

@@ -6,7 +6,7 @@
 #pragma once
 
 #include <cassert>
-#include <deque>
+#include <vector>
 
 #include "quib/scene/objects/object_list.h"
 
@@ -43,21 +43,19 @@ class VisualList : public ObjectList {
 // (DeleteAll); its instances draw through them.
 class VisualWrappers {
   public:
-    int GetCount() const { return int(m_wrappers.size()); }
+    int GetCount() const { return int(m_slots.size() - m_front); }
     // Wrapper i (0 .. count - 1, asserted).
     DPMesh* GetAt(int i) const {
         assert(i >= 0 && i < GetCount());
-        return m_wrappers[size_t(i)];
+        return m_slots[m_front + size_t(i)];
     }
-    void Add(DPMesh* wrapper) { m_wrappers.push_back(wrapper); }
+    void Add(DPMesh* wrapper);
     // Takes wrapper i (in range, asserted) out of the list; the caller frees it.
-    void RemoveAt(int i) {
-        assert(i >= 0 && i < GetCount());
-        m_wrappers.erase(m_wrappers.begin() + i);
-    }
+    void RemoveAt(int i);
     // Deletes every wrapper and empties the list.
     void DeleteAll();
 
   private:
-    std::deque<DPMesh*> m_wrappers;
+    std::vector<DPMesh*> m_slots; // the wrappers from m_front on; the slots before it are free
+    size_t m_front = 0;
 };

@@ -12,6 +12,7 @@
 
 #include "host/rm/d3drm_mesh.h"
 #include "host/rm/frame.h"
+#include "quib/scene/mesh/dp_mesh.h"
 #include "quib/scene/mesh/dp_mesh_geo.h"
 #include "quib/scene/objects/display_list.h"
 #include "quib/scene/objects/lod_object.h"
@@ -384,6 +385,34 @@ TEST_F(ObjectApiTest, AVisualThatWouldCloseALoopIsRefused) {
     QuibFreeDisplayList(list);
     for (void* o : {a, b, c, d})
         QuibFreeObject(o);
+}
+
+// A host's wrappers stay beside its visuals, one for one and in order, whichever end or middle a
+// visual leaves from, by DeleteVisual or by being freed.
+TEST_F(ObjectApiTest, WrappersStayBesideTheirVisualsWhereverOneLeaves) {
+    void* host = EmptyObject();
+    std::vector<void*> visuals(7);
+    for (void*& v : visuals) {
+        ASSERT_EQ(1, QuibLoadObject(Name("tri.m3d"), &v));
+        ASSERT_EQ(1, QuibAddVisual(host, v));
+    }
+    ASSERT_EQ(1, QuibAddVisual(host, visuals[2]));
+    auto* o = static_cast<MeshObject*>(host);
+    for (int round = 0; round < 5; ++round) {
+        void* leaving = visuals[size_t(std::vector<int>{0, 6, 2, 3, 2}[size_t(round)])];
+        if (round == 3)
+            QuibFreeObject(leaving);
+        else
+            ASSERT_EQ(1, QuibDeleteVisual(host, leaving));
+        ASSERT_EQ(o->m_visuals->GetCount(), o->m_dpVisuals->GetCount());
+        for (int i = 0; i < o->m_visuals->GetCount(); ++i)
+            EXPECT_EQ(o->m_visuals->GetAt(i)->m_geo, o->m_dpVisuals->GetAt(i)->geometry)
+                << round << ", " << i;
+    }
+    EXPECT_EQ(3, o->m_visuals->GetCount());
+    for (size_t i : {0, 1, 2, 4, 5, 6})
+        QuibFreeObject(visuals[i]);
+    QuibFreeObject(host);
 }
 
 // A removal takes the first occurrence, whichever end of the list finds the object first. An object
