@@ -73,8 +73,8 @@ class ListMemberships {
     Entry m_first; // most objects belong to one list; empty only when m_more is empty too
     std::vector<Entry> m_more;
     // Past kScanned lists, an open-addressing table over m_more (linear probing, at least twice as many
-    // cells as entries): each cell holds a slot of m_more plus one, or 0 when empty. Flat, so that
-    // finding a list touches no memory of its own beside m_more.
+    // cells as entries): each cell holds a slot of m_more plus one, or 0 when empty. Flat, with nothing
+    // allocated per list, so that finding or dropping a list touches two arrays and frees nothing.
     std::vector<uint32_t> m_index;
     size_t Home(const ObjectList* list) const;
     // The cell holding list, or the empty cell where it would go.
