@@ -415,8 +415,8 @@ HRESULT HostRMFrame::AddVisual(IDirect3DRMVisual* visual) {
         return D3DRMERR_BADOBJECT;
     visual->AddRef();
     visuals_.push_back(visual);
-    if (visualsIndexed_)
-        ++visualSlots_.try_emplace(visual, VisualSlots{visuals_.size() - 1, 0}).first->second.occurrences;
+    if (visualSlots_)
+        ++visualSlots_->try_emplace(visual, VisualSlots{visuals_.size() - 1, 0}).first->second.occurrences;
     else if (visuals_.size() > kIndexedVisuals)
         IndexVisuals();
     return D3DRM_OK;
@@ -432,19 +432,19 @@ HRESULT HostRMFrame::DeleteVisual(IDirect3DRMVisual* visual) {
 
 void HostRMFrame::IndexVisuals() {
     // From the back, so that each visual's first slot is the last one written.
-    visualsIndexed_ = true;
+    visualSlots_ = std::make_unique<VisualIndex>();
     for (size_t slot = visuals_.size(); slot-- > 0;)
         if (IUnknown* visual = visuals_[slot]) {
-            VisualSlots& slots = visualSlots_[visual];
+            VisualSlots& slots = (*visualSlots_)[visual];
             slots.first = slot;
             ++slots.occurrences;
         }
 }
 
 size_t HostRMFrame::FirstVisualSlot(const IUnknown* visual) const {
-    if (visualsIndexed_) {
-        const auto found = visualSlots_.find(visual);
-        return found == visualSlots_.end() ? kNoSlot : found->second.first;
+    if (visualSlots_) {
+        const auto found = visualSlots_->find(visual);
+        return found == visualSlots_->end() ? kNoSlot : found->second.first;
     }
     const auto found = std::find(visuals_.begin(), visuals_.end(), visual);
     return found == visuals_.end() ? kNoSlot : size_t(found - visuals_.begin());
@@ -454,11 +454,11 @@ void HostRMFrame::DropVisual(size_t slot) {
     IUnknown* visual = visuals_[slot];
     visuals_[slot] = nullptr;
     ++visualGaps_;
-    if (visualsIndexed_) {
+    if (visualSlots_) {
         // A visual held again has its next occurrence after this one.
-        const auto found = visualSlots_.find(visual);
+        const auto found = visualSlots_->find(visual);
         if (--found->second.occurrences == 0)
-            visualSlots_.erase(found);
+            visualSlots_->erase(found);
         else
             found->second.first =
                 size_t(std::find(visuals_.begin() + long(slot), visuals_.end(), visual) - visuals_.begin());
@@ -474,9 +474,9 @@ void HostRMFrame::CloseVisualGaps() const {
     if (visualGaps_ == 0) return;
     visuals_.erase(std::remove(visuals_.begin(), visuals_.end(), nullptr), visuals_.end());
     visualGaps_ = 0;
-    if (!visualsIndexed_) return;
+    if (!visualSlots_) return;
     for (size_t slot = visuals_.size(); slot-- > 0;)
-        visualSlots_.find(visuals_[slot])->second.first = slot;
+        visualSlots_->find(visuals_[slot])->second.first = slot;
 }
 
 const std::vector<IUnknown*>& HostRMFrame::Visuals() const {

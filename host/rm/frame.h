@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -117,8 +118,8 @@ class HostRMFrame final : public IDirect3DRMFrame2, public RefCount {
     };
     mutable std::vector<IUnknown*> visuals_;
     mutable size_t visualGaps_ = 0;
-    mutable std::unordered_map<const IUnknown*, VisualSlots> visualSlots_; // while visualsIndexed_
-    bool visualsIndexed_ = false;
+    using VisualIndex = std::unordered_map<const IUnknown*, VisualSlots>;
+    std::unique_ptr<VisualIndex> visualSlots_; // made once the visuals are many
     D3DRMZBUFFERMODE zbufferMode_ = D3DRMZBUFFER_FROMPARENT;
     D3DRMSORTMODE sortMode_ = D3DRMSORT_FROMPARENT;
     HostMatrix4 local_;

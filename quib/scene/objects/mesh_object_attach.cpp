@@ -90,7 +90,11 @@ void MeshObject::MakeVisualWrapper(MeshObject* v) {
     wrapper->m_ownsFrame = false; // it stays where the visual hangs when the wrapper goes
     if (wrapper->m_frame) wrapper->m_frame->AddRef();
     if (!m_dpVisuals) m_dpVisuals = new VisualWrappers;
-    m_dpVisuals->Add(wrapper);
+    if (m_dpVisuals->Add(wrapper)) return;
+    // No room: the wrapper gives up only its frame reference (the geometry is the visual's).
+    wrapper->geometry = nullptr;
+    wrapper->skin = nullptr;
+    delete wrapper;
 }
 
 void MeshObject::DeleteVisualWrapper(int i) {

@@ -183,8 +183,8 @@ ObjectList::ObjectList(int slots)
 ObjectList::~ObjectList() {
     for (int i = 0; i < count; ++i)
         if (RecordAt(i)) RecordAt(i)->Forget(this);
-    for (ListMemberships* holder : m_holders)
-        holder->m_holds[int(m_nesting)] = nullptr;
+    for (size_t slot = 0; slot < HolderCount(); ++slot)
+        HolderAt(slot)->m_holds[int(m_nesting)] = nullptr;
     std::free(m_records);
     // PtrArray frees the items' allocation from its start.
     items = m_storage;
@@ -333,18 +333,26 @@ void ObjectList::HeldBy(ListMemberships* holder, Nesting nesting) {
     if (held == this) return;
     if (held) held->DropHolder(holder);
     m_nesting = nesting;
-    holder->m_holderSlot[int(nesting)] = m_holders.size();
-    m_holders.push_back(holder);
+    const size_t slot = HolderCount();
+    holder->m_holderSlot[int(nesting)] = slot;
+    if (slot == 0)
+        m_holder = holder;
+    else
+        m_moreHolders.push_back(holder);
     held = this;
 }
 
 void ObjectList::DropHolder(ListMemberships* holder) {
     const int kind = int(m_nesting);
     const size_t slot = holder->m_holderSlot[kind];
-    assert(slot < m_holders.size() && m_holders[slot] == holder);
-    m_holders[slot] = m_holders.back();
-    m_holders[slot]->m_holderSlot[kind] = slot;
-    m_holders.pop_back();
+    const size_t last = HolderCount() - 1;
+    assert(slot <= last && HolderAt(slot) == holder);
+    HolderSlot(slot) = HolderAt(last);
+    HolderAt(slot)->m_holderSlot[kind] = slot;
+    if (last == 0)
+        m_holder = nullptr;
+    else
+        m_moreHolders.pop_back();
     holder->m_holds[kind] = nullptr;
 }
 
@@ -422,8 +430,8 @@ class ObjectList::LoopSearch {
     bool StepUp() {
         const ObjectList* list = s_up.back();
         s_up.pop_back();
-        for (const ListMemberships* holder : list->m_holders)
-            if (!Ascend(holder)) return false;
+        for (size_t slot = 0; slot < list->HolderCount(); ++slot)
+            if (!Ascend(list->HolderAt(slot))) return false;
         return true;
     }
 

@@ -159,12 +159,18 @@ class ObjectList : private PtrArray<MeshObject> {
     void LetGoEvery(MeshObject* object);
     // Takes holder out of the holders (it holds the list as m_nesting).
     void DropHolder(ListMemberships* holder);
-    bool Nests(Nesting nesting) const { return !m_holders.empty() && m_nesting == nesting; }
+    bool Nests(Nesting nesting) const { return m_holder && m_nesting == nesting; }
+    // The holders, slot 0 kept in place (most lists have one holder, and no allocation for it).
+    size_t HolderCount() const { return m_holder ? 1 + m_moreHolders.size() : 0; }
+    ListMemberships* HolderAt(size_t slot) const { return slot == 0 ? m_holder : m_moreHolders[slot - 1]; }
+    ListMemberships*& HolderSlot(size_t slot) { return slot == 0 ? m_holder : m_moreHolders[slot - 1]; }
 
     MeshObject** m_storage;      // the items' allocation; items begins m_offset slots into it
     ListMemberships** m_records; // beside the storage: the record of each slot's object (NULL for NULL)
     int m_offset = 0;
-    std::vector<ListMemberships*> m_holders; // records of the objects whose nesting list this is
+    // The records of the objects whose nesting list this is (NULL first: none).
+    ListMemberships* m_holder = nullptr;
+    std::vector<ListMemberships*> m_moreHolders;
     Nesting m_nesting = Nesting::kChildren;
     // The last loop search that reached the list from either side.
     uint64_t m_downMark = 0;

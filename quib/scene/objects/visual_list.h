@@ -6,7 +6,6 @@
 #pragma once
 
 #include <cassert>
-#include <vector>
 
 #include "quib/scene/objects/object_list.h"
 
@@ -43,19 +42,29 @@ class VisualList : public ObjectList {
 // (DeleteAll); its instances draw through them.
 class VisualWrappers {
   public:
-    int GetCount() const { return int(m_slots.size() - m_front); }
+    VisualWrappers() = default;
+    // Frees the slots; the wrappers are DeleteAll's.
+    ~VisualWrappers();
+    VisualWrappers(const VisualWrappers&) = delete;
+    VisualWrappers& operator=(const VisualWrappers&) = delete;
+
+    int GetCount() const { return m_end - m_front; }
     // Wrapper i (0 .. count - 1, asserted).
     DPMesh* GetAt(int i) const {
         assert(i >= 0 && i < GetCount());
-        return m_slots[m_front + size_t(i)];
+        return m_slots[m_front + i];
     }
-    void Add(DPMesh* wrapper);
+    // Appends wrapper; false when memory ran out and nothing was added.
+    bool Add(DPMesh* wrapper);
     // Takes wrapper i (in range, asserted) out of the list; the caller frees it.
     void RemoveAt(int i);
     // Deletes every wrapper and empties the list.
     void DeleteAll();
 
   private:
-    std::vector<DPMesh*> m_slots; // the wrappers from m_front on; the slots before it are free
-    size_t m_front = 0;
+    // As small as the pointer list it stands in for: the slots, the wrappers in m_front .. m_end - 1.
+    DPMesh** m_slots = nullptr;
+    int m_front = 0;
+    int m_end = 0;
+    int m_capacity = 0;
 };
