@@ -12,6 +12,9 @@
 
 namespace {
 
+// Beyond this many visuals a frame indexes them.
+constexpr size_t kIndexedVisuals = 16;
+
 float Clamp01(float value) {
     if (!(value > 0.0f)) return 0.0f; // NaN too
     return value < 1.0f ? value : 1.0f;
@@ -111,7 +114,7 @@ HostRMFrame::~HostRMFrame() {
         child->Release();
     }
     for (IUnknown* visual : visuals_)
-        visual->Release();
+        if (visual) visual->Release();
 }
 
 HostRMFrame* HostRMFrame::From(IUnknown* frame) {
@@ -412,15 +415,73 @@ HRESULT HostRMFrame::AddVisual(IDirect3DRMVisual* visual) {
         return D3DRMERR_BADOBJECT;
     visual->AddRef();
     visuals_.push_back(visual);
+    if (visualSlots_)
+        ++visualSlots_->try_emplace(visual, VisualSlots{visuals_.size() - 1, 0}).first->second.occurrences;
+    else if (visuals_.size() > kIndexedVisuals)
+        IndexVisuals();
     return D3DRM_OK;
 }
 
 HRESULT HostRMFrame::DeleteVisual(IDirect3DRMVisual* visual) {
-    auto found = std::find(visuals_.begin(), visuals_.end(), visual);
-    if (!visual || found == visuals_.end()) return D3DRMERR_NOTFOUND;
-    visuals_.erase(found);
+    const size_t slot = visual ? FirstVisualSlot(visual) : kNoSlot;
+    if (slot == kNoSlot) return D3DRMERR_NOTFOUND;
+    DropVisual(slot);
     visual->Release();
     return D3DRM_OK;
+}
+
+void HostRMFrame::IndexVisuals() {
+    // From the back, so that each visual's first slot is the last one written.
+    visualSlots_ = std::make_unique<VisualIndex>();
+    for (size_t slot = visuals_.size(); slot-- > 0;)
+        if (IUnknown* visual = visuals_[slot]) {
+            VisualSlots& slots = (*visualSlots_)[visual];
+            slots.first = slot;
+            ++slots.occurrences;
+        }
+}
+
+size_t HostRMFrame::FirstVisualSlot(const IUnknown* visual) const {
+    if (visualSlots_) {
+        const auto found = visualSlots_->find(visual);
+        return found == visualSlots_->end() ? kNoSlot : found->second.first;
+    }
+    const auto found = std::find(visuals_.begin(), visuals_.end(), visual);
+    return found == visuals_.end() ? kNoSlot : size_t(found - visuals_.begin());
+}
+
+void HostRMFrame::DropVisual(size_t slot) {
+    IUnknown* visual = visuals_[slot];
+    visuals_[slot] = nullptr;
+    ++visualGaps_;
+    if (visualSlots_) {
+        // A visual held again has its next occurrence after this one.
+        const auto found = visualSlots_->find(visual);
+        if (--found->second.occurrences == 0)
+            visualSlots_->erase(found);
+        else
+            found->second.first =
+                size_t(std::find(visuals_.begin() + long(slot), visuals_.end(), visual) - visuals_.begin());
+    }
+    while (!visuals_.empty() && !visuals_.back()) {
+        visuals_.pop_back();
+        --visualGaps_;
+    }
+    if (visualGaps_ * 2 > visuals_.size()) CloseVisualGaps();
+}
+
+void HostRMFrame::CloseVisualGaps() const {
+    if (visualGaps_ == 0) return;
+    visuals_.erase(std::remove(visuals_.begin(), visuals_.end(), nullptr), visuals_.end());
+    visualGaps_ = 0;
+    if (!visualSlots_) return;
+    for (size_t slot = visuals_.size(); slot-- > 0;)
+        visualSlots_->find(visuals_[slot])->second.first = slot;
+}
+
+const std::vector<IUnknown*>& HostRMFrame::Visuals() const {
+    CloseVisualGaps();
+    return visuals_;
 }
 
 HRESULT HostRMFrame::SetZbufferMode(D3DRMZBUFFERMODE mode) {

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "host/rm/d3drm.h"
@@ -59,7 +61,7 @@ class HostRMFrame final : public IDirect3DRMFrame2, public RefCount {
     // The children in the order they were added.
     const std::vector<HostRMFrame*>& Children() const;
     // The visuals in the order they were added, as they were given.
-    const std::vector<IUnknown*>& Visuals() const { return visuals_; }
+    const std::vector<IUnknown*>& Visuals() const;
     // The modes as they apply to this frame, FROMPARENT resolved through the ancestors.
     bool ZbufferEnabled() const;
     D3DRMSORTMODE EffectiveSortMode() const;
@@ -96,8 +98,28 @@ class HostRMFrame final : public IDirect3DRMFrame2, public RefCount {
     // number of children; each child knows its slot in its parent's list.
     mutable std::vector<HostRMFrame*> children_;
     mutable size_t gaps_ = 0;
-    mutable size_t slot_ = 0;        // this frame's slot in its parent's children_
-    std::vector<IUnknown*> visuals_; // each holds a reference
+    mutable size_t slot_ = 0; // this frame's slot in its parent's children_
+    // The slot of the first occurrence of visual, or kNoSlot.
+    size_t FirstVisualSlot(const IUnknown* visual) const;
+    // Empties slot (in use): a gap, or the end of the list.
+    void DropVisual(size_t slot);
+    // Indexes the visuals, and every visual added from now on.
+    void IndexVisuals();
+    void CloseVisualGaps() const;
+    static constexpr size_t kNoSlot = SIZE_MAX;
+
+    // Each visual holds a reference. A visual that leaves leaves a gap (NULL) as a child does, closed
+    // when the gaps are as many as the visuals or when the visuals are read, the gaps at the end dropped
+    // at once. A frame with many visuals keeps, for each, its first slot and how often it holds it, so
+    // that a visual is found without a search through the rest.
+    struct VisualSlots {
+        size_t first;
+        size_t occurrences;
+    };
+    mutable std::vector<IUnknown*> visuals_;
+    mutable size_t visualGaps_ = 0;
+    using VisualIndex = std::unordered_map<const IUnknown*, VisualSlots>;
+    std::unique_ptr<VisualIndex> visualSlots_; // made once the visuals are many
     D3DRMZBUFFERMODE zbufferMode_ = D3DRMZBUFFER_FROMPARENT;
     D3DRMSORTMODE sortMode_ = D3DRMSORT_FROMPARENT;
     HostMatrix4 local_;

@@ -2,6 +2,7 @@
 // scene settings, and the transform operations.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -123,6 +124,39 @@ TEST_F(RMFrameTest, ChildrenTakenOutLeaveTheOthersInOrder) {
         EXPECT_EQ(ParentOf(child), nullptr);
         EXPECT_EQ(child->Release(), 0u);
     }
+}
+
+// Visuals leave from the front, the back and the middle of a long list with some held several times:
+// each removal takes the first occurrence, the rest keep their order, and every reference comes back.
+TEST_F(RMFrameTest, VisualsTakenOutLeaveTheFirstOccurrenceAndTheOrder) {
+    IDirect3DRMFrame2* host = Frame(nullptr);
+    std::vector<IDirect3DRMFrame2*> frames;
+    for (int i = 0; i < 24; ++i)
+        frames.push_back(Frame(nullptr));
+    std::vector<IUnknown*> expected;
+    auto add = [&](int i) {
+        ASSERT_EQ(host->AddVisual(frames[size_t(i)]), D3DRM_OK);
+        expected.push_back(frames[size_t(i)]);
+    };
+    auto remove = [&](int i) {
+        ASSERT_EQ(host->DeleteVisual(frames[size_t(i)]), D3DRM_OK);
+        expected.erase(std::find(expected.begin(), expected.end(), frames[size_t(i)]));
+    };
+    for (int i = 0; i < 24; ++i)
+        add(i);
+    for (int i : {3, 23, 0})
+        add(i);
+    for (int i : {23, 0, 1, 22, 3, 12, 3, 2})
+        remove(i);
+    EXPECT_EQ(HostRMFrame::From(host)->Visuals(), expected);
+    for (int i : {21, 20, 0, 4, 5, 6, 7, 8})
+        remove(i);
+    EXPECT_EQ(host->DeleteVisual(frames[0]), D3DRMERR_NOTFOUND);
+    add(5);
+    EXPECT_EQ(HostRMFrame::From(host)->Visuals(), expected);
+    EXPECT_EQ(host->Release(), 0u);
+    for (IDirect3DRMFrame2* frame : frames)
+        EXPECT_EQ(frame->Release(), 0u);
 }
 
 TEST_F(RMFrameTest, CyclesAreRefused) {

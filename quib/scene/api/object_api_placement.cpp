@@ -8,9 +8,16 @@
 namespace {
 
 // Both handles present and distinct: an object attached to itself would be drawn (and freed) through
-// itself without end. A child must not reach its parent through children lists either (CanHoldChild).
+// itself without end. A child or visual must not reach its host through such lists either: AddChild and
+// AddVisual refuse it.
 bool CanAttach(MeshObject* object, MeshObject* other) {
     return object && other && object != other;
+}
+
+// How often list holds object (0 without a list): whether AddChild or AddVisual took it is read from
+// the list, so that the loop search runs once, inside them.
+int Held(const ObjectList* list, const MeshObject* object) {
+    return list ? MembershipsOf(object)->Occurrences(list) : 0;
 }
 
 } // namespace
@@ -76,10 +83,12 @@ int QuibObjectScale(void* handle, float sx, float sy, float sz) {
 }
 
 int QuibAddChild(void* parent, void* child) {
-    if (!CanAttach(ObjectOf(parent), ObjectOf(child)) || !ObjectOf(parent)->CanHoldChild(ObjectOf(child)))
-        return 0;
-    ObjectOf(parent)->AddChild(ObjectOf(child));
-    return 1;
+    MeshObject* object = ObjectOf(parent);
+    MeshObject* c = ObjectOf(child);
+    if (!CanAttach(object, c)) return 0;
+    const int before = Held(object->m_children, c);
+    object->AddChild(c);
+    return Held(object->m_children, c) > before ? 1 : 0;
 }
 
 int QuibDelChild(void* parent, void* child) {
@@ -94,7 +103,9 @@ int QuibAddVisual(void* handle, void* visual) {
     MeshObject* object = ObjectOf(handle);
     MeshObject* v = ObjectOf(visual);
     if (!CanAttach(object, v)) return 0;
+    const int before = Held(object->m_visuals, v);
     object->AddVisual(v);
+    if (Held(object->m_visuals, v) == before) return 0;
     object->AddBox(v->m_box);
     return 1;
 }

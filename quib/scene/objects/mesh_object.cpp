@@ -143,13 +143,17 @@ void MeshObject::FreeVisualLists() {
 }
 
 ChildList& MeshObject::Children() {
-    if (!m_children) m_children.Own(new ChildList, ChildList::Free);
+    if (!m_children) {
+        m_children.Own(new ChildList, ChildList::Free);
+        // The list knows its holder, so that a loop search upwards from its children finds this object.
+        m_children->HeldBy(m_memberships, Nesting::kChildren);
+    }
     return *m_children;
 }
 
-PtrArray<DPMesh>& MeshObject::VisualWrappers() {
+VisualWrappers& MeshObject::Wrappers() {
     if (!m_dpVisuals)
-        m_dpVisuals.Own(new PtrArray<DPMesh>(1), [](PtrArray<DPMesh>* wrappers) {
+        m_dpVisuals.Own(new VisualWrappers, [](VisualWrappers* wrappers) {
             wrappers->DeleteAll();
             delete wrappers;
         });

@@ -155,7 +155,7 @@ class QUIB_API MeshObject : public Frame {
     // A copy of src (each MATERIAL copied with its own reference), or NULL for NULL.
     static PtrArray<MATERIAL>* CopyMaterialList(const PtrArray<MATERIAL>* src);
 
-    SharedPiece<PtrArray<DPMesh>> m_dpVisuals; // wrappers drawing the master's visuals' geometry
+    SharedPiece<VisualWrappers> m_dpVisuals; // wrappers drawing the master's visuals' geometry
     SharedPiece<DPMeshGeo> m_geo;
     SharedPiece<DPMeshSkin> m_skin; // an instance's is its own copy; the geometry holds the one it draws with
     int m_hasShadow;
@@ -230,7 +230,7 @@ class QUIB_API MeshObject : public Frame {
     // The children list, made (held by this object alone) when the object has none.
     ChildList& Children();
     // The visual wrappers, made as the children list.
-    PtrArray<DPMesh>& VisualWrappers();
+    VisualWrappers& Wrappers();
     // A detail frame (a root frame under the scene fog; none without a Retained Mode object) and the
     // list of its visuals, held together as one piece.
     void MakeDetailFrame();

@@ -1,8 +1,7 @@
 // Attachments of a mesh object: children (drawn before it), visuals (other objects' frames hung on its
 // frame, and wrappers that draw their geometry on the immediate-mode path), detail visuals on a frame of
 // their own, and the list of textures the object uses.
-#include <algorithm>
-#include <vector>
+#include <cassert>
 
 #include "quib/platform/interfacelog.h"
 #include "quib/scene/mesh/dp_mesh.h"
@@ -15,13 +14,28 @@ template <class T> void AddTo(PtrArray<T>*& list, T* item) {
     list->Add(item);
 }
 
-// item, or NULL when it could not be listed.
-MeshObject* AddTo(VisualList*& list, MeshObject* host, VisualList::Role role, MeshObject* item) {
-    if (!list) list = new VisualList(host, role);
-    return list->Add(item);
+// Whether holder may take joining into its nesting list of that kind (holderList, NULL while it has
+// none): not when holder can be reached from joining through such lists, for then drawing, and every
+// walk over them, would never end. Both objects first register the lists they hold, as the search
+// reads them from the lists' side.
+bool MayNest(const MeshObject& holder, ObjectList* holderList, const MeshObject& joining,
+             ObjectList* joiningList, Nesting nesting) {
+    if (holderList) holderList->HeldBy(holder.m_memberships, nesting);
+    if (joiningList) joiningList->HeldBy(joining.m_memberships, nesting);
+    return !ObjectList::WouldLoop(holder.m_memberships, holderList, joining.m_memberships, nesting);
+}
+
+// A master's wrappers stand beside its visuals one for one.
+[[maybe_unused]] bool WrappersMatchVisuals(const MeshObject& host) {
+    if (host.m_isInstance || !host.m_visuals) return true;
+    return host.m_visuals->GetCount() == (host.m_dpVisuals ? host.m_dpVisuals->GetCount() : 0);
 }
 
 } // namespace
+
+ListMemberships* MembershipsOf(const MeshObject* object) {
+    return object->m_memberships;
+}
 
 void MeshObject::AddChild(MeshObject* child) {
     if (!CanHoldChild(child)) return;
@@ -29,28 +43,16 @@ void MeshObject::AddChild(MeshObject* child) {
 }
 
 bool MeshObject::CanHoldChild(const MeshObject* child) const {
-    if (!child) return false;
-    // Depth first through the children lists below child, each list once (lists are shared by instances
-    // and children may be shared by parents).
-    std::vector<const ChildList*> seen;
-    std::vector<const MeshObject*> pending{child};
-    while (!pending.empty()) {
-        const MeshObject* object = pending.back();
-        pending.pop_back();
-        if (object == this) return false;
-        const ChildList* list = object->m_children;
-        if (!list || std::find(seen.begin(), seen.end(), list) != seen.end()) continue;
-        if (list == m_children) return false;
-        seen.push_back(list);
-        for (int i = 0; i < list->GetCount(); ++i)
-            pending.push_back(list->GetAt(i));
-    }
-    return true;
+    return child && MayNest(*this, m_children, *child, child->m_children, Nesting::kChildren);
 }
 
 void MeshObject::AddVisual(MeshObject* v) {
-    if (!v) return;
-    if (!AddTo(m_visuals, this, VisualList::Role::kVisuals, v)) return;
+    if (!v || !MayNest(*this, m_visuals, *v, v->m_visuals, Nesting::kVisuals)) return;
+    if (!m_visuals) {
+        m_visuals = new VisualList(this, VisualList::Role::kVisuals);
+        m_visuals->HeldBy(m_memberships, Nesting::kVisuals);
+    }
+    if (!m_visuals->Add(v)) return;
     m_textureBytes += v->GetTextureUsage();
     m_polyCount += v->m_polyCount;
     m_vertexCount += v->m_vertexCount;
@@ -59,6 +61,7 @@ void MeshObject::AddVisual(MeshObject* v) {
         for (int i = 0; i < v->m_steList->GetCount(); ++i)
             AddSTEList(v->m_steList->GetAt(i));
     if (!m_isInstance) MakeVisualWrapper(v);
+    assert(WrappersMatchVisuals(*this));
 }
 
 void MeshObject::MakeVisualWrapper(MeshObject* v) {
@@ -71,13 +74,17 @@ void MeshObject::MakeVisualWrapper(MeshObject* v) {
     wrapper->m_frame = v->m_frame;
     wrapper->m_ownsFrame = false; // it stays where the visual hangs when the wrapper goes
     if (wrapper->m_frame) wrapper->m_frame->AddRef();
-    VisualWrappers().Add(wrapper);
+    if (Wrappers().Add(wrapper)) return;
+    // No room: the wrapper gives up only its frame reference (the geometry is the visual's).
+    wrapper->geometry = nullptr;
+    wrapper->skin = nullptr;
+    delete wrapper;
 }
 
 void MeshObject::DeleteVisualWrapper(int i) {
     if (m_isInstance || !m_dpVisuals || i < 0 || i >= m_dpVisuals->GetCount()) return;
     DPMesh* wrapper = m_dpVisuals->GetAt(i);
-    m_dpVisuals->Remove(wrapper);
+    m_dpVisuals->RemoveAt(i);
     // The geometry and skin are the visual's: the wrapper gives up only its frame reference.
     wrapper->geometry = nullptr;
     wrapper->skin = nullptr;
@@ -88,7 +95,8 @@ void MeshObject::FollowVisual(MeshObject* v) {
     // Instances draw through the master's wrappers, so they follow with it. Every occurrence of v has a
     // wrapper of its own.
     if (m_isInstance || !m_dpVisuals || !m_visuals) return;
-    for (int i = 0; i < m_visuals->GetCount() && i < m_dpVisuals->GetCount(); ++i) {
+    assert(WrappersMatchVisuals(*this));
+    for (int i = 0; i < m_visuals->GetCount(); ++i) {
         if (m_visuals->GetAt(i) != v) continue;
         m_dpVisuals->GetAt(i)->geometry = v->m_geo;
         m_dpVisuals->GetAt(i)->skin = v->m_skin;
@@ -111,6 +119,7 @@ void MeshObject::DeleteVisual(MeshObject* v) {
     m_visuals->Remove(v);
     if (m_frame && v->m_frame) rm_frame_delete_frame(m_frame, v->m_frame);
     DeleteVisualWrapper(i);
+    assert(WrappersMatchVisuals(*this));
 }
 
 void MeshObject::DeleteAllVisuals() {
@@ -123,6 +132,7 @@ void MeshObject::DeleteAllVisuals() {
         m_visuals->Clear();
         while (!m_isInstance && m_dpVisuals && m_dpVisuals->GetCount() > 0)
             DeleteVisualWrapper(m_dpVisuals->GetCount() - 1);
+        assert(WrappersMatchVisuals(*this));
     }
     if (m_detailVisuals) {
         for (int i = 0; i < m_detailVisuals->GetCount(); ++i) {

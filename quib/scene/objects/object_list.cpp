@@ -6,10 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
-#include <memory>
 #include <new>
-
-#include "quib/scene/objects/mesh_object.h"
 
 namespace {
 
@@ -57,10 +54,6 @@ RecordPool& Pool() {
     return *pool;
 }
 
-ListMemberships& RecordOf(MeshObject* object) {
-    return *object->m_memberships;
-}
-
 constexpr size_t kSlot = sizeof(void*);
 
 } // namespace
@@ -73,11 +66,59 @@ void ListMemberships::GiveBack(ListMemberships* record) {
     if (record) Pool().GiveBack(record);
 }
 
-const ListMemberships::Entry* ListMemberships::Find(const ObjectList* list) const {
-    if (m_first.list == list) return list ? &m_first : nullptr;
+ListMemberships::~ListMemberships() {
+    for (ObjectList* held : m_holds)
+        if (held) held->DropHolder(this);
+}
+
+ListMemberships::Entry* ListMemberships::Find(const ObjectList* list) const {
+    if (m_first.list == list) return list ? const_cast<Entry*>(&m_first) : nullptr;
+    // The newest first: an object leaving every list leaves them newest first.
+    if (!m_more.empty() && m_more.back().list == list) return const_cast<Entry*>(&m_more.back());
+    if (!m_index.empty()) {
+        const uint32_t cell = m_index[Cell(list)];
+        return cell ? const_cast<Entry*>(&m_more[cell - 1]) : nullptr;
+    }
     for (const Entry& entry : m_more)
-        if (entry.list == list) return &entry;
+        if (entry.list == list) return const_cast<Entry*>(&entry);
     return nullptr;
+}
+
+size_t ListMemberships::Home(const ObjectList* list) const {
+    return size_t((uint64_t(reinterpret_cast<uintptr_t>(list)) * 0x9E3779B97F4A7C15ull) >> 32) &
+           (m_index.size() - 1);
+}
+
+size_t ListMemberships::Cell(const ObjectList* list) const {
+    const size_t mask = m_index.size() - 1;
+    size_t cell = Home(list);
+    while (m_index[cell] && m_more[m_index[cell] - 1].list != list)
+        cell = (cell + 1) & mask;
+    return cell;
+}
+
+void ListMemberships::Reindex() {
+    size_t cells = 1;
+    while (cells < m_more.size() * 4)
+        cells *= 2;
+    m_index.assign(cells, 0);
+    for (size_t slot = 0; slot < m_more.size(); ++slot)
+        m_index[Cell(m_more[slot].list)] = uint32_t(slot + 1);
+}
+
+void ListMemberships::Unindex(const ObjectList* list) {
+    // Later cells of the same run move back into the gap unless their home lies after it.
+    const size_t mask = m_index.size() - 1;
+    size_t gap = Cell(list);
+    m_index[gap] = 0;
+    for (size_t next = (gap + 1) & mask; m_index[next]; next = (next + 1) & mask) {
+        const size_t home = Home(m_more[m_index[next] - 1].list);
+        const bool stays = gap <= next ? (gap < home && home <= next) : (gap < home || home <= next);
+        if (stays) continue;
+        m_index[gap] = m_index[next];
+        m_index[next] = 0;
+        gap = next;
+    }
 }
 
 int ListMemberships::Occurrences(const ObjectList* list) const {
@@ -85,32 +126,48 @@ int ListMemberships::Occurrences(const ObjectList* list) const {
     return entry ? entry->occurrences : 0;
 }
 
-void ListMemberships::Erase(const Entry* entry) {
-    Entry& erased = const_cast<Entry&>(*entry);
+void ListMemberships::Erase(Entry* entry) {
     if (m_more.empty()) {
-        erased = Entry{};
+        *entry = Entry{};
         return;
     }
-    erased = m_more.back();
+    // The last entry fills the place: into m_first it leaves the table, elsewhere its cell follows it.
+    const bool indexed = !m_index.empty();
+    Entry& last = m_more.back();
+    if (entry == &m_first) {
+        if (indexed) Unindex(last.list);
+    } else if (indexed) {
+        Unindex(entry->list);
+        if (entry != &last) m_index[Cell(last.list)] = uint32_t(entry - m_more.data() + 1);
+    }
+    *entry = last;
     m_more.pop_back();
+    if (m_more.empty()) std::vector<uint32_t>().swap(m_index);
 }
 
 void ListMemberships::Joined(ObjectList* list) {
-    if (const Entry* entry = Find(list))
-        ++const_cast<Entry*>(entry)->occurrences;
-    else if (!m_first.list)
+    if (Entry* entry = Find(list)) {
+        ++entry->occurrences;
+        return;
+    }
+    if (!m_first.list) {
         m_first = Entry{list, 1};
-    else
-        m_more.push_back(Entry{list, 1});
+        return;
+    }
+    m_more.push_back(Entry{list, 1});
+    if (m_more.size() * 2 > m_index.size() && m_more.size() > kScanned)
+        Reindex();
+    else if (!m_index.empty())
+        m_index[Cell(list)] = uint32_t(m_more.size());
 }
 
 void ListMemberships::Left(const ObjectList* list) {
-    const Entry* entry = Find(list);
-    if (entry && --const_cast<Entry*>(entry)->occurrences == 0) Erase(entry);
+    Entry* entry = Find(list);
+    if (entry && --entry->occurrences == 0) Erase(entry);
 }
 
 void ListMemberships::Forget(const ObjectList* list) {
-    if (const Entry* entry = Find(list)) Erase(entry);
+    if (Entry* entry = Find(list)) Erase(entry);
 }
 
 ObjectList::ObjectList(int slots)
@@ -126,6 +183,8 @@ ObjectList::ObjectList(int slots)
 ObjectList::~ObjectList() {
     for (int i = 0; i < count; ++i)
         if (RecordAt(i)) RecordAt(i)->Forget(this);
+    for (size_t slot = 0; slot < HolderCount(); ++slot)
+        HolderAt(slot)->m_holds[int(m_nesting)] = nullptr;
     std::free(m_records);
     // PtrArray frees the items' allocation from its start.
     items = m_storage;
@@ -213,7 +272,7 @@ bool ObjectList::MakeRoom() {
 
 MeshObject* ObjectList::Add(MeshObject* object) {
     if (count == capacity && !MakeRoom()) return nullptr;
-    ListMemberships* record = object ? object->m_memberships : nullptr;
+    ListMemberships* record = object ? MembershipsOf(object) : nullptr;
     items[count] = object;
     RecordAt(count) = record;
     ++count;
@@ -233,7 +292,7 @@ void ObjectList::Replace(int i, MeshObject* object) {
     assert(i >= 0 && i < count);
     if (RecordAt(i)) RecordAt(i)->Left(this);
     items[i] = object;
-    RecordAt(i) = object ? object->m_memberships : nullptr;
+    RecordAt(i) = object ? MembershipsOf(object) : nullptr;
     if (RecordAt(i)) RecordAt(i)->Joined(this);
 }
 
@@ -249,7 +308,7 @@ void ObjectList::Clear() {
 }
 
 void ObjectList::LetGoEvery(MeshObject* object) {
-    ListMemberships& record = RecordOf(object);
+    const ListMemberships& record = *MembershipsOf(object);
     for (int left = record.Occurrences(this); left > 0;) {
         LetGo(object);
         // A kind that let nothing go still loses the occurrence: the object is going.
@@ -259,12 +318,139 @@ void ObjectList::LetGoEvery(MeshObject* object) {
 }
 
 void ObjectList::FollowEverywhere(MeshObject* object) {
-    if (object) RecordOf(object).ForEachList([object](ObjectList& list) { list.Follow(object); });
+    if (object) MembershipsOf(object)->ForEachList([object](ObjectList& list) { list.Follow(object); });
 }
 
 void ObjectList::RemoveEverywhere(MeshObject* object) {
     if (!object) return;
-    ListMemberships& record = RecordOf(object);
+    const ListMemberships& record = *MembershipsOf(object);
     while (ObjectList* list = record.Newest())
         list->LetGoEvery(object);
+}
+
+void ObjectList::HeldBy(ListMemberships* holder, Nesting nesting) {
+    ObjectList*& held = holder->m_holds[int(nesting)];
+    if (held == this) return;
+    if (held) held->DropHolder(holder);
+    m_nesting = nesting;
+    const size_t slot = HolderCount();
+    holder->m_holderSlot[int(nesting)] = slot;
+    if (slot == 0)
+        m_holder = holder;
+    else
+        m_moreHolders.push_back(holder);
+    held = this;
+}
+
+void ObjectList::DropHolder(ListMemberships* holder) {
+    const int kind = int(m_nesting);
+    const size_t slot = holder->m_holderSlot[kind];
+    const size_t last = HolderCount() - 1;
+    assert(slot <= last && HolderAt(slot) == holder);
+    HolderSlot(slot) = HolderAt(last);
+    HolderAt(slot)->m_holderSlot[kind] = slot;
+    if (last == 0)
+        m_holder = nullptr;
+    else
+        m_moreHolders.pop_back();
+    holder->m_holds[kind] = nullptr;
+}
+
+// One loop search: down from the joining object through the lists each object holds, up from the list
+// through the lists that hold its holders. Each side marks the lists it reached with the search's own
+// number (no clearing afterwards) and works from a stack kept between searches, so that a search that
+// ends at once allocates nothing.
+class ObjectList::LoopSearch {
+  public:
+    LoopSearch(const ListMemberships* holder, const ObjectList* list, const ListMemberships* joining,
+               Nesting nesting)
+        : m_holder(holder), m_list(list), m_joining(joining), m_kind(int(nesting)), m_nesting(nesting),
+          m_mark(++s_searches) {
+        s_down.clear();
+        s_up.clear();
+    }
+
+    bool Run() {
+        if (m_joining == m_holder) return true;
+        if (!Descend(m_joining)) return true;
+        if (s_down.empty()) return false; // a leaf: nothing below it
+        // The side above starts at the list, or at the holder while it has none.
+        if (m_list)
+            Reach(const_cast<ObjectList*>(m_list));
+        else
+            Ascend(m_holder);
+        // Step by step on both sides; the first side to run out decides that there is no loop.
+        while (!s_down.empty() && !s_up.empty()) {
+            if (!StepDown() || !StepUp()) return true;
+        }
+        return false;
+    }
+
+  private:
+    struct Position {
+        const ObjectList* list;
+        int next;
+    };
+
+    // Goes down into the list record holds; false when that closes the loop.
+    bool Descend(const ListMemberships* record) {
+        if (record == m_holder) return false;
+        ObjectList* held = record->m_holds[m_kind];
+        if (!held) return true;
+        if (held == m_list) return false;
+        if (held->m_downMark == m_mark) return true;
+        held->m_downMark = m_mark;
+        s_down.push_back(Position{held, 0});
+        return true;
+    }
+    // One object further down; false on a loop.
+    bool StepDown() {
+        Position& at = s_down.back();
+        if (at.next == at.list->count) {
+            s_down.pop_back();
+            return true;
+        }
+        const ListMemberships* record = at.list->RecordAt(at.next++);
+        return !record || Descend(record);
+    }
+
+    // The lists of this nesting that hold record's object; false when record is the joining object's.
+    bool Ascend(const ListMemberships* record) {
+        if (record == m_joining) return false;
+        record->ForEachList([this](ObjectList& above) {
+            if (above.Nests(m_nesting) && above.m_upMark != m_mark) Reach(&above);
+        });
+        return true;
+    }
+    void Reach(ObjectList* list) {
+        list->m_upMark = m_mark;
+        s_up.push_back(list);
+    }
+    // The holders of one list further up; false on a loop.
+    bool StepUp() {
+        const ObjectList* list = s_up.back();
+        s_up.pop_back();
+        for (size_t slot = 0; slot < list->HolderCount(); ++slot)
+            if (!Ascend(list->HolderAt(slot))) return false;
+        return true;
+    }
+
+    const ListMemberships* m_holder;
+    const ObjectList* m_list;
+    const ListMemberships* m_joining;
+    int m_kind;
+    Nesting m_nesting;
+    uint64_t m_mark;
+    static uint64_t s_searches;
+    static std::vector<Position> s_down;
+    static std::vector<ObjectList*> s_up;
+};
+
+uint64_t ObjectList::LoopSearch::s_searches = 0;
+std::vector<ObjectList::LoopSearch::Position> ObjectList::LoopSearch::s_down;
+std::vector<ObjectList*> ObjectList::LoopSearch::s_up;
+
+bool ObjectList::WouldLoop(const ListMemberships* holder, const ObjectList* list,
+                           const ListMemberships* joining, Nesting nesting) {
+    return LoopSearch(holder, list, joining, nesting).Run();
 }

@@ -10,6 +10,7 @@
 
 #include "host/rm/d3drm_mesh.h"
 #include "host/rm/frame.h"
+#include "quib/scene/mesh/dp_mesh.h"
 #include "quib/scene/mesh/dp_mesh_geo.h"
 #include "quib/scene/objects/display_list.h"
 #include "quib/scene/objects/lod_object.h"
@@ -303,6 +304,145 @@ TEST_F(ObjectApiTest, AChildThatWouldCloseALoopIsRefused) {
     QuibFreeObject(a); // b, c and the instance with it; c leaves the master
     EXPECT_EQ(1, static_cast<MeshObject*>(master)->m_children->GetCount());
     QuibFreeObject(master);
+}
+
+// A loop through a children list an instance shares is found from the parent's side too: the instance,
+// a child of q after many leaves, draws the master's list, so that leaf may not take q (the search from
+// q goes through the leaves first, the one from leaf finds q through the instance at once).
+TEST_F(ObjectApiTest, ALoopThroughASharedChildrenListIsFoundFromTheParentsSide) {
+    void *master = EmptyObject(), *leaf = EmptyObject(), *q = EmptyObject();
+    ASSERT_EQ(1, QuibAddChild(master, leaf));
+    void* instance = QuibMakeInstance(master);
+    for (int i = 0; i < 64; ++i)
+        ASSERT_EQ(1, QuibAddChild(q, EmptyObject()));
+    ASSERT_EQ(1, QuibAddChild(q, instance));
+    EXPECT_EQ(0, QuibAddChild(leaf, q));
+    EXPECT_EQ(nullptr, static_cast<MeshObject*>(leaf)->m_children);
+    QuibBeginScene();
+    QuibRenderObject(q);
+    EXPECT_EQ(1, QuibRenderScene()) << ErrorText();
+    QuibFreeObject(q); // the leaves and the instance with it
+    void* other = EmptyObject();
+    EXPECT_EQ(1, QuibAddChild(leaf, other));
+    EXPECT_EQ(0, QuibAddChild(other, master));
+    QuibFreeObject(master); // leaf and other with it
+}
+
+// A visual from which its host can be reached through visual lists is refused (0), by the class's own
+// AddVisual too: an object given to itself, loops of two and three. A host holding one visual twice
+// and two hosts sharing one stay allowed, and mip-map levels and drawing over them end.
+TEST_F(ObjectApiTest, AVisualThatWouldCloseALoopIsRefused) {
+    void *a = EmptyObject(), *b = EmptyObject(), *c = EmptyObject(), *d = EmptyObject();
+    EXPECT_EQ(0, QuibAddVisual(a, a));
+    EXPECT_EQ(1, QuibAddVisual(a, b));
+    EXPECT_EQ(0, QuibAddVisual(b, a));
+    EXPECT_EQ(1, QuibAddVisual(b, c));
+    EXPECT_EQ(1, QuibAddVisual(b, c));
+    EXPECT_EQ(1, QuibAddVisual(d, c));
+    EXPECT_EQ(0, QuibAddVisual(c, a));
+    static_cast<MeshObject*>(c)->AddVisual(static_cast<MeshObject*>(b));
+    EXPECT_EQ(nullptr, static_cast<MeshObject*>(c)->m_visuals);
+    EXPECT_EQ(2, static_cast<MeshObject*>(b)->m_visuals->GetCount());
+    void* list = QuibCreateDisplayList(4);
+    for (void* o : {a, b, c, d}) {
+        QuibAddDisplayList(list, o);
+        EXPECT_EQ(1, QuibUseMipMaps(o, 1));
+    }
+    QuibSetMipMapLevel(a, 1);
+    QuibSetMipMapLevelDL(list, 2);
+    EXPECT_EQ(2, static_cast<MeshObject*>(c)->m_mipLevel);
+    QuibBeginScene();
+    for (void* o : {a, b, c, d})
+        QuibRenderObject(o);
+    EXPECT_EQ(1, QuibRenderScene()) << ErrorText();
+    QuibFreeDisplayList(list);
+    for (void* o : {a, b, c, d})
+        QuibFreeObject(o);
+}
+
+// A host's wrappers stay beside its visuals, one for one and in order, whichever end or middle a
+// visual leaves from, by DeleteVisual or by being freed.
+TEST_F(ObjectApiTest, WrappersStayBesideTheirVisualsWhereverOneLeaves) {
+    void* host = EmptyObject();
+    std::vector<void*> visuals(7);
+    for (void*& v : visuals) {
+        ASSERT_EQ(1, QuibLoadObject(Name("tri.m3d"), &v));
+        ASSERT_EQ(1, QuibAddVisual(host, v));
+    }
+    ASSERT_EQ(1, QuibAddVisual(host, visuals[2]));
+    auto* o = static_cast<MeshObject*>(host);
+    for (int round = 0; round < 5; ++round) {
+        void* leaving = visuals[size_t(std::vector<int>{0, 6, 2, 3, 2}[size_t(round)])];
+        if (round == 3)
+            QuibFreeObject(leaving);
+        else
+            ASSERT_EQ(1, QuibDeleteVisual(host, leaving));
+        ASSERT_EQ(o->m_visuals->GetCount(), o->m_dpVisuals->GetCount());
+        for (int i = 0; i < o->m_visuals->GetCount(); ++i)
+            EXPECT_EQ(o->m_visuals->GetAt(i)->m_geo, o->m_dpVisuals->GetAt(i)->geometry)
+                << round << ", " << i;
+    }
+    EXPECT_EQ(3, o->m_visuals->GetCount());
+    for (size_t i : {0, 1, 2, 4, 5, 6})
+        QuibFreeObject(visuals[i]);
+    QuibFreeObject(host);
+}
+
+// A removal takes the first occurrence, whichever end of the list finds the object first. An object
+// held by more lists than a record scans, many times each, counts each holding through additions and
+// removals in any order, and leaves every list once freed.
+TEST_F(ObjectApiTest, ListsTakeTheFirstOccurrenceAndCountEveryHolding) {
+    void *a = EmptyObject(), *b = EmptyObject(), *c = EmptyObject();
+    auto* list = static_cast<DisplayList*>(QuibCreateDisplayList(1));
+    auto contents = [list] {
+        std::vector<void*> objects;
+        for (int i = 0; i < list->GetCount(); ++i)
+            objects.push_back(list->GetAt(i));
+        return objects;
+    };
+    for (void* o : {a, b, c, a})
+        QuibAddDisplayList(list, o);
+    QuibDelDisplayList(list, a);
+    EXPECT_EQ((std::vector<void*>{b, c, a}), contents());
+    QuibAddDisplayList(list, c);
+    QuibDelDisplayList(list, c);
+    EXPECT_EQ((std::vector<void*>{b, a, c}), contents());
+    QuibFreeDisplayList(list);
+
+    // Random additions and removals over more lists than a record scans, checked after each step.
+    const ListMemberships& record = *static_cast<MeshObject*>(a)->m_memberships;
+    std::vector<DisplayList*> lists;
+    std::vector<int> held(40, 0);
+    for (size_t i = 0; i < held.size(); ++i)
+        lists.push_back(static_cast<DisplayList*>(QuibCreateDisplayList(1)));
+    unsigned seed = 12345;
+    for (int step = 0; step < 3000; ++step) {
+        seed = seed * 1103515245u + 12345u;
+        const size_t i = (seed >> 8) % lists.size();
+        const bool add = ((seed >> 20) & 1) != 0 || held[i] == 0;
+        if (add)
+            QuibAddDisplayList(lists[i], a);
+        else
+            QuibDelDisplayList(lists[i], a);
+        held[i] += add ? 1 : -1;
+        for (size_t k = 0; k < lists.size(); ++k)
+            ASSERT_EQ(held[k], record.Occurrences(lists[k])) << "step " << step << ", list " << k;
+        if (step == 1500)
+            for (size_t k = 0; k < lists.size(); ++k)
+                while (held[k] > (k % 2 ? 1 : 0)) {
+                    QuibDelDisplayList(lists[k], a);
+                    --held[k];
+                }
+    }
+    QuibFreeDisplayList(lists[5]);
+    QuibFreeObject(a);
+    for (size_t i = 0; i < lists.size(); ++i)
+        if (i != 5) {
+            EXPECT_EQ(0, lists[i]->GetCount());
+            QuibFreeDisplayList(lists[i]);
+        }
+    QuibFreeObject(b);
+    QuibFreeObject(c);
 }
 
 // A child held twice by one parent and an object listed twice by one display list, freed before the

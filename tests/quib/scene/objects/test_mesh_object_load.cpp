@@ -262,7 +262,7 @@ TEST_F(MeshObjectLoadTest, EveryWrapperOfAVisualFollowsIt) {
         EXPECT_EQ(1, QuibRenderDisplayList(list)) << ErrorText();
         g_lpD3DDevice2->EndScene();
         for (void* o : {host, other}) {
-            const PtrArray<DPMesh>& wrappers = *static_cast<MeshObject*>(o)->m_dpVisuals;
+            const VisualWrappers& wrappers = *static_cast<MeshObject*>(o)->m_dpVisuals;
             for (int i = 0; i < wrappers.GetCount(); ++i)
                 EXPECT_EQ(v->m_geo, wrappers.GetAt(i)->geometry);
         }
