@@ -606,7 +606,8 @@ QUIB_API int QuibObjectSetRotationOrderPRY(void* object);
 // Scales the object's geometry per axis.
 QUIB_API int QuibObjectScale(void* object, float sx, float sy, float sz);
 
-// Relations. 1, or 0 for a NULL handle (or an object made its own child or visual).
+// Relations. 1, or 0 for a NULL handle, or for a child (visual) from which parent (object) can be reached
+// through children (visual) lists, itself included: drawing it would never end.
 // child is drawn with parent and freed by it.
 QUIB_API int QuibAddChild(void* parent, void* child);
 // Takes child out of parent's children (child is not freed); nothing when it is not one.
