@@ -78,6 +78,18 @@ double CpuSeconds() {
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
+// Processor seconds so far, taken once the objects just set up are out of the processor's near caches.
+// A small run's objects would otherwise all be in them when its timing starts, and a large run's not:
+// the ratio would show the cache's size rather than how the cost grows. Untimed.
+double ColdStart() {
+    constexpr size_t kEvictedBytes = size_t(32) << 20; // several times a core's own cache
+    static std::vector<unsigned char> sweep(kEvictedBytes);
+    for (size_t i = 0; i < sweep.size(); i += 64)
+        sweep[i] = static_cast<unsigned char>(sweep[i] + 1);
+    benchmark::ClobberMemory();
+    return CpuSeconds();
+}
+
 void FreeHosts(benchmark::State& state) {
     Timed(state, g_free, [](int n) {
         const size_t count = static_cast<size_t>(n);
@@ -92,7 +104,7 @@ void FreeHosts(benchmark::State& state) {
             QuibAddDisplayList(list, hosts[i]);
             QuibRenderObject(hosts[i]); // refused once the queue is full
         }
-        const double start = CpuSeconds();
+        const double start = ColdStart();
         for (void* host : hosts)
             QuibFreeObject(host);
         for (void* visual : visuals)
@@ -112,7 +124,7 @@ void RemoveFromDisplayList(benchmark::State& state) {
             object = NewObject();
             QuibAddDisplayList(list, object);
         }
-        const double start = CpuSeconds();
+        const double start = ColdStart();
         for (void* object : objects)
             QuibDelDisplayList(list, object);
         const double seconds = CpuSeconds() - start;
@@ -132,7 +144,7 @@ double FreeVisualsOfOneHost(int n, bool lastFirst) {
         if (QuibAddVisual(host, visual) != 1) g_failed = true;
     }
     if (lastFirst) std::reverse(visuals.begin(), visuals.end());
-    const double start = CpuSeconds();
+    const double start = ColdStart();
     for (void* visual : visuals)
         QuibFreeObject(visual);
     const double seconds = CpuSeconds() - start;
@@ -156,7 +168,7 @@ double FreeObjectHeldByMany(int n, int (*attach)(void*, void*)) {
         holder = NewObject();
         if (attach(holder, object) != 1) g_failed = true;
     }
-    const double start = CpuSeconds();
+    const double start = ColdStart();
     QuibFreeObject(object);
     const double seconds = CpuSeconds() - start;
     for (void* holder : holders)
@@ -178,7 +190,7 @@ double BuildChain(int n, bool bottomUp) {
     std::vector<void*> chain(static_cast<size_t>(n));
     for (void*& object : chain)
         object = NewObject();
-    const double start = CpuSeconds();
+    const double start = ColdStart();
     for (size_t i = 1; i < chain.size(); ++i) {
         const int added =
             bottomUp ? QuibAddChild(chain[i], chain[i - 1]) : QuibAddChild(chain[i - 1], chain[i]);
