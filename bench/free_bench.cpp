@@ -82,7 +82,7 @@ double CpuSeconds() {
 // A small run's objects would otherwise all be in them when its timing starts, and a large run's not:
 // the ratio would show the cache's size rather than how the cost grows. Untimed.
 double ColdStart() {
-    constexpr size_t kEvictedBytes = size_t(32) << 20; // several times a core's own cache
+    constexpr size_t kEvictedBytes = size_t(256) << 20; // beyond what a shared last-level cache keeps of ours
     static std::vector<unsigned char> sweep(kEvictedBytes);
     for (size_t i = 0; i < sweep.size(); i += 64)
         sweep[i] = static_cast<unsigned char>(sweep[i] + 1);
