@@ -8,7 +8,8 @@
 //
 // The renderer is SDL's software one, drawing into the window's own framebuffer: a 2D picture needs no
 // GL driver, and a GL driver does not survive an X server that goes away while it starts (it reads
-// through the missing replies), where Xlib ends the program cleanly (x11_connection.h).
+// through the missing replies), where Xlib ends the program cleanly (x11_connection.h). Only a video
+// driver without a framebuffer of its own falls back to the graphics driver.
 #include <SDL.h>
 
 #include <algorithm>
@@ -241,6 +242,11 @@ void MainWindowShown(int width, int height, const char* title) {
     g_screen.windowedWidth = g_screen.pictureWidth;
     g_screen.windowedHeight = g_screen.pictureHeight;
     g_screen.renderer = SDL_CreateRenderer(g_screen.window, -1, SDL_RENDERER_SOFTWARE);
+    // A video driver with no framebuffer of its own (the console's, Wayland's) draws through the graphics
+    // driver instead; X always has one, so the software renderer stays X's.
+    if (!g_screen.renderer)
+        g_screen.renderer =
+            SDL_CreateRenderer(g_screen.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!g_screen.renderer) FailWindow("renderer");
     SDL_ShowCursor(g_screen.cursorVisible ? SDL_ENABLE : SDL_DISABLE);
     Redraw();
