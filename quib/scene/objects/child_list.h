@@ -1,5 +1,5 @@
 // Children lists: the objects a mesh object draws before itself and deletes with itself. The list is a
-// piece its maker shares with the instances copied from it (shared_piece.h): the last of them to go
+// share its maker holds with the instances copied from it (shared_hold.h): the last of them to go
 // deletes the children. A child freed before its parent leaves every list that holds it
 // (object_list.h): no parent draws or deletes it again.
 #pragma once

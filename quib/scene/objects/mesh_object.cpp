@@ -49,7 +49,7 @@ MeshObject::MeshObject(MeshObject* src) : Frame(src->m_rm, src->m_parentFrame) {
     m_isInstance = 1;
     std::memcpy(m_name, src->m_name, sizeof(m_name));
     m_renderType = src->m_renderType;
-    // Copying a held piece holds it: whatever src shares with this object goes with the last of them.
+    // Copying a held share holds it: whatever src shares with this object goes with the last of them.
     m_children = src->m_children;
     m_box = src->m_box;
     std::copy(std::begin(src->m_corners), std::end(src->m_corners), m_corners);

@@ -10,8 +10,8 @@
 // detail frame. An instance (made by the copy constructor) shares with the object it was made from the mesh
 // builder and mesh (with a reference of its own on each), and holds with it the geometry (with the skin it
 // draws with), shadow, animation frames, detail frame and list, children list and visual wrappers
-// (shared_piece.h): each piece is freed by the last object holding it, whatever the order the family is
-// freed in, and an object that replaces a piece (loading again, a new shadow, showing a frame) lets go of
+// (shared_hold.h): each share is freed by the last object holding it, whatever the order the family is
+// freed in, and an object that replaces a share (loading again, a new shadow, showing a frame) lets go of
 // its own hold only. An instance owns copies of the materials and of the skin.
 //
 // A freed object leaves every display list that holds it, every parent that holds it as a child, and
@@ -29,7 +29,7 @@
 #include "quib/scene/frames/frame.h"
 #include "quib/scene/objects/child_list.h"
 #include "quib/scene/objects/mesh_object_links.h"
-#include "quib/scene/objects/shared_piece.h"
+#include "quib/scene/objects/shared_hold.h"
 #include "quib/scene/objects/visual_list.h"
 
 class DPMesh;
@@ -142,7 +142,7 @@ class QUIB_API MeshObject : public Frame {
     int Load3DS(char* file);
     int LoadMax(char* file);
     // Shows geo and skin (geo draws with skin) in place of what the object showed, which it lets go of;
-    // both are held as one piece, by this object alone until instances are copied from it. The hosts
+    // both are held as one share, by this object alone until instances are copied from it. The hosts
     // holding the object as a visual draw them from now on.
     void ShowGeometry(DPMeshGeo* geo, DPMeshSkin* skin);
 
@@ -155,17 +155,17 @@ class QUIB_API MeshObject : public Frame {
     // A copy of src (each MATERIAL copied with its own reference), or NULL for NULL.
     static PtrArray<MATERIAL>* CopyMaterialList(const PtrArray<MATERIAL>* src);
 
-    SharedPiece<VisualWrappers> m_dpVisuals; // wrappers drawing the master's visuals' geometry
-    SharedPiece<DPMeshGeo> m_geo;
-    SharedPiece<DPMeshSkin> m_skin; // an instance's is its own copy; the geometry holds the one it draws with
+    SharedHold<VisualWrappers> m_dpVisuals; // wrappers drawing the master's visuals' geometry
+    SharedHold<DPMeshGeo> m_geo;
+    SharedHold<DPMeshSkin> m_skin; // an instance's is its own copy; the geometry holds the one it draws with
     int m_hasShadow;
-    SharedPiece<DPMeshGeo> m_shadowGeo;
-    SharedPiece<DPMeshSkin> m_shadowSkin;
+    SharedHold<DPMeshGeo> m_shadowGeo;
+    SharedHold<DPMeshSkin> m_shadowSkin;
     int m_drawFlag;
     float m_drawFar;
     float m_drawNear;
-    SharedPiece<ChildList> m_children; // freed with the children by its last holder
-    VisualList* m_visuals;             // list owned, objects not
+    SharedHold<ChildList> m_children; // freed with the children by its last holder
+    VisualList* m_visuals;            // list owned, objects not
     char m_name[kMeshObjectNameSize];
     char m_renderType;
     D3DVECTOR m_center;
@@ -182,8 +182,8 @@ class QUIB_API MeshObject : public Frame {
     PtrArray<MATERIAL>* m_materials;        // owned with the records
     PtrArray<MeshGroupMaterial>* m_groupMaterials;
     IDirect3DRMFrame2* m_parentFrame;
-    SharedPiece<IDirect3DRMFrame2> m_detailFrame; // one reference, given up with the detail list
-    SharedPiece<VisualList> m_detailVisuals;
+    SharedHold<IDirect3DRMFrame2> m_detailFrame; // one reference, given up with the detail list
+    SharedHold<VisualList> m_detailVisuals;
     int m_detailPolyCount;
     int m_detailVertexCount;
     int m_showTextures;
@@ -205,7 +205,7 @@ class QUIB_API MeshObject : public Frame {
     PtrArray<MATERIAL>* m_instanceMaterials;
     PtrArray<SurfaceTableEntry>* m_steList; // list owned, entries not
     int m_textureBytes;
-    SharedPiece<PtrArray<DPMesh>> m_frames3DS; // freed with each frame's geometry and skin
+    SharedHold<PtrArray<DPMesh>> m_frames3DS; // freed with each frame's geometry and skin
     int m_frame3DS;
     // The lists that hold the object, and how often this frame's queue of objects to draw holds it.
     ListMemberships* m_memberships;
@@ -232,7 +232,7 @@ class QUIB_API MeshObject : public Frame {
     // The visual wrappers, made as the children list.
     VisualWrappers& Wrappers();
     // A detail frame (a root frame under the scene fog; none without a Retained Mode object) and the
-    // list of its visuals, held together as one piece.
+    // list of its visuals, held together as one share.
     void MakeDetailFrame();
     // A master's wrappers stand beside its visuals: wrapper i draws the geometry of visual i, so that
     // each occurrence of a visual has its own, whatever its frame (an instance draws its master's).

@@ -1,4 +1,4 @@
-// A master, an instance with pieces of its own and a copy of that instance, freed in every order: what a
+// A master, an instance with shares of its own and a copy of that instance, freed in every order: what a
 // copy shares with the object it was made from is freed by the last object holding it, so the survivors
 // draw and take more after each free, and no order leaves the heap larger. Children that
 // QuibSortChildObjects no longer draws stay their parent's.
@@ -73,7 +73,7 @@ void FreeInOrder(Family& family, const std::array<int, 3>& order, bool use) {
             void* survivor = family.members[order[later]];
             Draw(survivor);
             EXPECT_EQ(1, Object(survivor)->Next3DSFrame());
-            if (survivor == family.members[0]) continue; // the master holds none of the instance's pieces
+            if (survivor == family.members[0]) continue; // the master holds none of the instance's shares
             family.others.push_back(NewObject(nullptr));
             EXPECT_EQ(1, QuibAddDetailVisual(survivor, family.others.back()));
             ASSERT_NE(nullptr, Object(survivor)->m_children);
