@@ -258,13 +258,16 @@ void MeshObject::TakeGeometry(DPMesh& loaded) {
     loaded.skin = nullptr;
 }
 
+std::shared_ptr<void> MeshObject::KeepGeometry(DPMeshGeo* geo, DPMeshSkin* skin) {
+    if (!geo && !skin) return nullptr;
+    return MakeKeeper([geo, skin] {
+        delete geo;
+        delete skin;
+    });
+}
+
 void MeshObject::ShowGeometry(DPMeshGeo* geo, DPMeshSkin* skin) {
-    ShowGeometry(geo, skin,
-                 geo || skin ? MakeKeeper([geo, skin] {
-                     delete geo;
-                     delete skin;
-                 })
-                             : nullptr);
+    ShowGeometry(geo, skin, KeepGeometry(geo, skin));
 }
 
 void MeshObject::ShowGeometry(DPMeshGeo* geo, DPMeshSkin* skin, std::shared_ptr<void> keeper) {

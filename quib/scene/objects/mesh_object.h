@@ -219,6 +219,8 @@ class QUIB_API MeshObject : public Frame {
 
   private:
     friend class VisualList; // FollowVisual
+    // A new holder count for geo and skin held together: the last holder deletes both. NULL for neither.
+    static std::shared_ptr<void> KeepGeometry(DPMeshGeo* geo, DPMeshSkin* skin);
     // As ShowGeometry, geo and skin being parts of what keeper holds (an animation frame of the list).
     void ShowGeometry(DPMeshGeo* geo, DPMeshSkin* skin, std::shared_ptr<void> keeper);
     // The members SetDefaults does not set (the master's constructor calls SetDefaults afterwards).

@@ -35,10 +35,7 @@ int MeshObject::CreateShadow(IDirectDrawSurface* s) {
         return 0;
     }
     // A second shadow replaces the first, which is let go of (freed unless an instance still holds it).
-    std::shared_ptr<void> keeper = MakeKeeper([geo, skin] {
-        delete geo;
-        delete skin;
-    });
+    std::shared_ptr<void> keeper = KeepGeometry(geo, skin);
     m_hasShadow = 1;
     m_shadowSkin.Hold(skin, keeper);
     m_shadowSkin->materials[0].colour = 0;
